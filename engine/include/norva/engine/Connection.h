@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "norva/engine/Export.h"
+#include "norva/engine/Session.h"
+
+struct sqlite3;
+
+namespace norva::engine {
+
+class Program;
+class ProgramCache;
+
+struct OpenOptions {
+    // The database user the session runs as (USER in SQL); empty means the
+    // default user of the file.
+    QString user;
+    // Create the file when it does not exist; otherwise a missing file fails.
+    bool create = false;
+};
+
+// One native connection to a database file: the "database handle" that a host
+// opens and may pass to the plug-in. It carries the session's private state
+// (package variables, enabled role, session-private tables), so that several
+// QtSql connections built on one handle share one database session.
+//
+// A connection is used by one thread at a time; another thread may use it
+// while the thread that opened it waits.
+class NORVA_ENGINE_EXPORT Connection : public std::enable_shared_from_this<Connection> {
+public:
+    // Throws OracleError when the file cannot be opened.
+    static std::shared_ptr<Connection> open(const QString& path, std::shared_ptr<Session> session,
+                                            const OpenOptions& options = {});
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const Session& session() const { return *session_; }
+    QString path() const { return path_; }
+    QString user() const { return user_; }
+    bool isOpen() const { return db_ != nullptr; }
+    // Ends the native connection; later use fails with ORA-03114.
+    void close();
+
+    // Runs one statement or anonymous block, binding by name (case-insensitive,
+    // with or without the leading colon). Throws OracleError.
+    void execute(const QString& sql, const QVariantHash& binds = {});
+    // First column of the first row, or an invalid QVariant when no row.
+    QVariant queryValue(const QString& sql, const QVariantHash& binds = {});
+
+    bool inTransaction() const;
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+    // Package variables of this session (PKG.VAR names, upper case).
+    QVariant packageVariable(const QString& name) const { return packageState_.value(name); }
+    void setPackageVariable(const QString& name, const QVariant& value) { packageState_.insert(name, value); }
+
+    QString enabledRole() const { return enabledRole_; }
+
+    // The native connection, for the engine's own routines that need the
+    // sqlite3 API directly (bulk work inside one statement).
+    sqlite3* native();
+
+    // Compiled statements, shared by every Statement of this connection.
+    std::shared_ptr<const Program> compile(const QString& sql);
+
+    // Engine internals used while statements run.
+    // Brings the native connection up to date with the routine registry.
+    void prepareNative();
+    // An anonymous block runs inside a savepoint of its own, so that a failing
+    // block leaves none of its changes behind.
+    void openBlock();
+    void closeBlock(bool succeeded);
+    void enableRole(const QString& role, const QString& password);
+    void createRole(const QString& role, const QString& password);
+    // Session-private tables behave as Oracle's global temporary tables that
+    // keep their rows across commits: each session has its own rows.
+    void createSessionTable(const QString& name, const QString& definition);
+    void createSessionTables();
+
+private:
+    Connection(QString path, std::shared_ptr<Session> session, QString user, sqlite3* db);
+    void registerRoutines();
+    void reopenBlockSavepoints();
+    static QByteArray savepointStatement(const char* verb, int depth);
+
+    QString path_;
+    std::shared_ptr<Session> session_;
+    QString user_;
+    sqlite3* db_;
+    std::unique_ptr<ProgramCache> programs_;
+    QHash<QString, QVariant> packageState_;
+    QString enabledRole_;
+    quint64 routinesVersion_ = 0;
+    int blockDepth_ = 0;
+};
+
+}  // namespace norva::engine

@@ -1,0 +1,145 @@
+#include "core/Catalog.h"
+
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <sqlite3.h>
+
+#include "core/Native.h"
+#include "norva/engine/Errors.h"
+
+namespace norva::engine::catalog {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int digestIterations = 20000;
+
+// PBKDF2-HMAC-SHA256 with one output block: passwords are kept only as salted,
+// slow digests, never as text.
+QByteArray digest(const QString& password, const QByteArray& salt)
+{
+    const QByteArray key = password.toUtf8();
+    QByteArray u = QMessageAuthenticationCode::hash(salt + QByteArray("\x00\x00\x00\x01", 4), key,
+                                                    QCryptographicHash::Sha256);
+    QByteArray result = u;
+    for (int i = 1; i < digestIterations; ++i) {
+        u = QMessageAuthenticationCode::hash(u, key, QCryptographicHash::Sha256);
+        for (int k = 0; k < result.size(); ++k)
+            result[k] = char(result[k] ^ u[k]);
+    }
+    return result;
+}
+
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+class Query {
+public:
+    Query(sqlite3* db, const char* sql) : db_(db)
+    {
+        native::check(db, sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr));
+    }
+    ~Query() { sqlite3_finalize(statement_); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& bind(int index, const QString& text)
+    {
+        native::bind(statement_, index, text);
+        return *this;
+    }
+    Query& bind(int index, const QByteArray& bytes)
+    {
+        native::bind(statement_, index, bytes);
+        return *this;
+    }
+    bool step()
+    {
+        const int rc = sqlite3_step(statement_);
+        native::check(db_, rc);
+        return rc == SQLITE_ROW;
+    }
+    QString text(int column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
+                                 sqlite3_column_bytes(statement_, column));
+    }
+    QByteArray bytes(int column) const
+    {
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement_, column)),
+                          sqlite3_column_bytes(statement_, column));
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+bool hasTable(sqlite3* db, const char* name)
+{
+    Query query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    return query.bind(1, QString::fromLatin1(name)).step();
+}
+
+}  // namespace
+
+void createRole(sqlite3* db, const QString& role, const QString& password)
+{
+    native::run(db, "CREATE TABLE IF NOT EXISTS \"NORVA$ROLES\"(NAME TEXT PRIMARY KEY, SALT BLOB, DIGEST BLOB)");
+    if (Query(db, "SELECT 1 FROM \"NORVA$ROLES\" WHERE NAME = ?1").bind(1, role).step())
+        throw OracleError(1921, u"role name '%1' conflicts with another user or role name"_s.arg(role));
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    Query insert(db, "INSERT INTO \"NORVA$ROLES\"(NAME, SALT, DIGEST) VALUES (?1, ?2, ?3)");
+    insert.bind(1, role);
+    if (!password.isEmpty())
+        insert.bind(2, salt).bind(3, digest(password, salt));
+    insert.step();
+}
+
+void verifyRole(sqlite3* db, const QString& role, const QString& password)
+{
+    if (!hasTable(db, "NORVA$ROLES"))
+        throw OracleError(ora::RoleDoesNotExist, u"role '%1' does not exist"_s.arg(role));
+    Query query(db, "SELECT SALT, DIGEST FROM \"NORVA$ROLES\" WHERE NAME = ?1");
+    if (!query.bind(1, role).step())
+        throw OracleError(ora::RoleDoesNotExist, u"role '%1' does not exist"_s.arg(role));
+    const QByteArray salt = query.bytes(0);
+    const QByteArray expected = query.bytes(1);
+    if (expected.isEmpty())
+        return;  // a role without a password
+    if (password.isEmpty() || !sameBytes(digest(password, salt), expected))
+        throw OracleError(ora::InvalidRolePassword, u"missing or invalid password for role '%1'"_s.arg(role));
+}
+
+void addSessionTable(sqlite3* db, const QString& name, const QString& definition)
+{
+    native::run(db, "CREATE TABLE IF NOT EXISTS \"NORVA$SESSION_TABLES\"(NAME TEXT PRIMARY KEY, DEFINITION TEXT)");
+    if (Query(db, "SELECT 1 FROM \"NORVA$SESSION_TABLES\" WHERE NAME = ?1").bind(1, name).step())
+        throw OracleError(ora::ObjectExists, u"name is already used by an existing object"_s);
+    Query(db, "INSERT INTO \"NORVA$SESSION_TABLES\"(NAME, DEFINITION) VALUES (?1, ?2)")
+        .bind(1, name)
+        .bind(2, definition)
+        .step();
+}
+
+QStringList sessionTables(sqlite3* db)
+{
+    QStringList definitions;
+    if (!hasTable(db, "NORVA$SESSION_TABLES"))
+        return definitions;
+    Query query(db, "SELECT DEFINITION FROM \"NORVA$SESSION_TABLES\" ORDER BY NAME");
+    while (query.step())
+        definitions << query.text(0);
+    return definitions;
+}
+
+}  // namespace norva::engine::catalog

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// The engine's own dictionary inside a database file: roles with their
+// password digests and the definitions of session-private tables.
+namespace norva::engine::catalog {
+
+void createRole(sqlite3* db, const QString& role, const QString& password);
+// Throws ORA-01919 for an unknown role and ORA-01979 for a wrong password.
+void verifyRole(sqlite3* db, const QString& role, const QString& password);
+
+void addSessionTable(sqlite3* db, const QString& name, const QString& definition);
+QStringList sessionTables(sqlite3* db);
+
+}  // namespace norva::engine::catalog

@@ -1,0 +1,275 @@
+#include "norva/engine/Connection.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <sqlite3.h>
+
+#include "core/Catalog.h"
+#include "core/Native.h"
+#include "functions/OracleFunctions.h"
+#include "norva/engine/Errors.h"
+#include "norva/engine/Routines.h"
+#include "norva/engine/Statement.h"
+#include "sql/Program.h"
+
+namespace norva::engine {
+
+using namespace Qt::StringLiterals;
+
+// Compiled programs by statement text. The suite sends the same few hundred
+// texts over and over, so a small cache that starts afresh when full is
+// enough.
+class ProgramCache {
+public:
+    static constexpr qsizetype capacity = 512;
+
+    std::shared_ptr<const Program> get(const QString& text)
+    {
+        if (auto it = programs_.constFind(text); it != programs_.cend())
+            return *it;
+        auto program = std::make_shared<const Program>(engine::compile(text));
+        if (programs_.size() >= capacity)
+            programs_.clear();
+        programs_.insert(text, program);
+        return program;
+    }
+
+    void clear() { programs_.clear(); }
+
+private:
+    QHash<QString, std::shared_ptr<const Program>> programs_;
+};
+
+namespace {
+
+const QString defaultUser = u"NORVA"_s;
+
+struct FunctionBinding {
+    Connection* connection;
+    Routine routine;
+};
+
+void callRoutine(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    auto* binding = static_cast<FunctionBinding*>(sqlite3_user_data(context));
+    const Routine& routine = binding->routine;
+    try {
+        if (argc < routine.minArguments || argc > routine.maxArguments) {
+            throw OracleError(6553, u"PLS-306: wrong number or types of arguments in call to '%1'"_s.arg(
+                                        routine.name.section(u'.', -1)));
+        }
+        QVariantList arguments;
+        arguments.reserve(argc);
+        for (int i = 0; i < argc; ++i)
+            arguments.append(native::value(argv[i]));
+        native::setResult(context, routine.body(*binding->connection, arguments));
+    } catch (const OracleError& e) {
+        sqlite3_result_error(context, e.text().toUtf8().constData(), -1);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(context, OracleError(ora::InternalError, QString::fromUtf8(e.what())).text().toUtf8().constData(), -1);
+    }
+}
+
+void currentUser(sqlite3_context* context, int, sqlite3_value**)
+{
+    auto* connection = static_cast<Connection*>(sqlite3_user_data(context));
+    sqlite3_result_text(context, connection->user().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_ptr<Session> session,
+                                             const OpenOptions& options)
+{
+    if (!session)
+        session = Session::defaultSession();
+    if (!options.create && !QFileInfo::exists(path))
+        throw OracleError(12154, u"TNS:could not resolve the connect identifier specified"_s);
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (options.create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        OracleError failure = native::error(db, rc);
+        sqlite3_close_v2(db);
+        throw failure;
+    }
+    const QString user = options.user.trimmed().isEmpty() ? defaultUser : options.user.trimmed().toUpper();
+    std::shared_ptr<Connection> connection(new Connection(path, std::move(session), user, db));
+    try {
+        sqlite3_extended_result_codes(db, 1);
+        native::run(db,
+                    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
+                    "PRAGMA case_sensitive_like=ON;");
+        sqlite3_busy_timeout(db, 10000);
+        registerOracleFunctions(db);
+        sqlite3_create_function_v2(db, "USER", 0, SQLITE_UTF8, connection.get(), currentUser, nullptr, nullptr,
+                                   nullptr);
+        native::run(db, "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY");
+        connection->createSessionTables();
+    } catch (...) {
+        connection->close();
+        throw;
+    }
+    return connection;
+}
+
+Connection::Connection(QString path, std::shared_ptr<Session> session, QString user, sqlite3* db)
+    : path_(std::move(path)),
+      session_(std::move(session)),
+      user_(std::move(user)),
+      db_(db),
+      programs_(std::make_unique<ProgramCache>())
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::close()
+{
+    if (!db_)
+        return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    programs_->clear();
+}
+
+sqlite3* Connection::native()
+{
+    if (!db_)
+        throw OracleError(ora::NotConnected, u"ORACLE not available"_s);
+    return db_;
+}
+
+std::shared_ptr<const Program> Connection::compile(const QString& sql)
+{
+    prepareNative();
+    return programs_->get(sql);
+}
+
+void Connection::prepareNative()
+{
+    native();
+    if (routinesVersion_ == Routines::version())
+        return;
+    registerRoutines();
+    programs_->clear();
+}
+
+void Connection::registerRoutines()
+{
+    routinesVersion_ = Routines::version();
+    for (const Routine& routine : Routines::all()) {
+        if (routine.kind != Routine::Kind::Function)
+            continue;
+        auto* binding = new FunctionBinding{this, routine};
+        sqlite3_create_function_v2(
+            db_, routine.name.toUtf8().constData(), -1, SQLITE_UTF8, binding, callRoutine, nullptr, nullptr,
+            [](void* p) { delete static_cast<FunctionBinding*>(p); });
+    }
+}
+
+void Connection::execute(const QString& sql, const QVariantHash& binds)
+{
+    Statement statement(shared_from_this(), sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        statement.bind(it.key(), it.value());
+    statement.execute();
+}
+
+QVariant Connection::queryValue(const QString& sql, const QVariantHash& binds)
+{
+    Statement statement(shared_from_this(), sql);
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        statement.bind(it.key(), it.value());
+    statement.execute();
+    if (!statement.next())
+        return {};
+    return statement.value(0);
+}
+
+bool Connection::inTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+void Connection::beginTransaction()
+{
+    native::run(native(), "BEGIN");
+}
+
+void Connection::commit()
+{
+    if (!inTransaction())
+        return;
+    native::run(native(), "COMMIT");
+    reopenBlockSavepoints();
+}
+
+void Connection::rollback()
+{
+    if (!inTransaction())
+        return;
+    native::run(native(), "ROLLBACK");
+    reopenBlockSavepoints();
+}
+
+void Connection::openBlock()
+{
+    ++blockDepth_;
+    native::run(native(), savepointStatement("SAVEPOINT", blockDepth_).constData());
+}
+
+void Connection::closeBlock(bool succeeded)
+{
+    const int depth = blockDepth_--;
+    if (!db_)
+        return;
+    if (!succeeded)
+        sqlite3_exec(db_, savepointStatement("ROLLBACK TO", depth).constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, savepointStatement("RELEASE", depth).constData(), nullptr, nullptr, nullptr);
+}
+
+QByteArray Connection::savepointStatement(const char* verb, int depth)
+{
+    return QByteArray(verb) + " NORVA$BLOCK" + QByteArray::number(depth);
+}
+
+// A COMMIT or ROLLBACK inside a block ends every savepoint; the blocks still
+// running need theirs back so that a later failure undoes only their own work.
+void Connection::reopenBlockSavepoints()
+{
+    for (int depth = 1; depth <= blockDepth_; ++depth)
+        native::run(native(), savepointStatement("SAVEPOINT", depth).constData());
+}
+
+void Connection::enableRole(const QString& role, const QString& password)
+{
+    if (role == u"NONE" || role == u"ALL") {
+        enabledRole_ = role == u"ALL" ? role : QString();
+        return;
+    }
+    catalog::verifyRole(native(), role, password);
+    enabledRole_ = role;
+}
+
+void Connection::createRole(const QString& role, const QString& password)
+{
+    catalog::createRole(native(), role, password);
+}
+
+void Connection::createSessionTable(const QString& name, const QString& definition)
+{
+    catalog::addSessionTable(native(), name, definition);
+    native::run(native(), definition.toUtf8().constData());
+}
+
+void Connection::createSessionTables()
+{
+    for (const QString& definition : catalog::sessionTables(native()))
+        native::run(native(), definition.toUtf8().constData());
+}
+
+}  // namespace norva::engine

@@ -1,0 +1,234 @@
+#include "core/Native.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+#include "norva/engine/Values.h"
+
+namespace norva::engine::native {
+
+using namespace Qt::StringLiterals;
+
+void bind(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(statement, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(statement, index, value.toDouble());
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        sqlite3_bind_int64(statement, index, value.toLongLong());
+        return;
+    case QMetaType::QDate:
+        sqlite3_bind_text(statement, index, toDateText(value.toDate()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        return;
+    case QMetaType::QDateTime:
+        sqlite3_bind_text(statement, index, toDateText(value.toDateTime()).toUtf8().constData(), -1,
+                          SQLITE_TRANSIENT);
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QString text = value.toString();
+        if (text.isEmpty()) {
+            sqlite3_bind_null(statement, index);
+            return;
+        }
+        sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+namespace {
+
+QVariant text(const unsigned char* utf8, int bytes, bool dateColumn)
+{
+    const char* chars = reinterpret_cast<const char*>(utf8);
+    if (dateColumn || isDateText(chars, bytes)) {
+        if (auto date = parseDateText(QString::fromUtf8(chars, bytes)))
+            return *date;
+    }
+    return QString::fromUtf8(chars, bytes);
+}
+
+bool declaredAsDate(sqlite3_stmt* statement, int index)
+{
+    const char* declared = sqlite3_column_decltype(statement, index);
+    return declared && sqlite3_stricmp(declared, "DATE") == 0;
+}
+
+}  // namespace
+
+QVariant column(sqlite3_stmt* statement, int index)
+{
+    switch (sqlite3_column_type(statement, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, index));
+    case SQLITE_TEXT: {
+        const unsigned char* chars = sqlite3_column_text(statement, index);
+        const int bytes = sqlite3_column_bytes(statement, index);
+        const char* declared = sqlite3_column_decltype(statement, index);
+        if (declared && !declaredAsDate(statement, index))
+            return QString::fromUtf8(reinterpret_cast<const char*>(chars), bytes);
+        return text(chars, bytes, declared != nullptr);
+    }
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, index)),
+                          sqlite3_column_bytes(statement, index));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant value(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return text(sqlite3_value_text(v), sqlite3_value_bytes(v), false);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+        return QVariant();
+    }
+}
+
+void setResult(sqlite3_context* context, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_result_null(context);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_result_double(context, value.toDouble());
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        sqlite3_result_int64(context, value.toLongLong());
+        return;
+    case QMetaType::QDate:
+        sqlite3_result_text(context, toDateText(value.toDate()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        return;
+    case QMetaType::QDateTime:
+        sqlite3_result_text(context, toDateText(value.toDateTime()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        return;
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        if (utf8.isEmpty())
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+namespace {
+
+QString quotedPath(const QString& dotted)
+{
+    QStringList parts;
+    for (const QString& part : dotted.split(u'.'))
+        parts << u'"' + part.toUpper() + u'"';
+    return parts.join(u'.');
+}
+
+}  // namespace
+
+OracleError error(sqlite3* db, int resultCode)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    static const QRegularExpression oracleText(u"^ORA-(\\d{5}): (.*)$"_s, QRegularExpression::DotMatchesEverythingOption);
+    if (const auto m = oracleText.match(message); m.hasMatch())
+        return OracleError(m.captured(1).toInt(), m.captured(2));
+
+    const int primary = resultCode & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return OracleError(ora::ResourceBusy, u"resource busy and acquire with NOWAIT specified or timeout expired"_s);
+    if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB)
+        return OracleError(12154, u"TNS:could not resolve the connect identifier specified"_s);
+    if (primary == SQLITE_TOOBIG)
+        return OracleError(ora::ValueTooLarge, u"value too large for column"_s);
+    if (primary == SQLITE_MISUSE)
+        return OracleError(ora::NotConnected, u"ORACLE not available"_s);
+
+    struct Pattern {
+        const char* regex;
+        int code;
+        const char* text;  // %1 = the captured name
+    };
+    static const Pattern patterns[] = {
+        {"^no such table: (.*)$", ora::TableOrViewMissing, "table or view does not exist"},
+        {"^no such view: (.*)$", ora::TableOrViewMissing, "table or view does not exist"},
+        {"^no such column: (.*)$", ora::InvalidIdentifier, "%1: invalid identifier"},
+        {"^no such function: (.*)$", ora::InvalidIdentifier, "%1: invalid identifier"},
+        {"^wrong number of arguments to function (.*)\\(\\)$", 909, "invalid number of arguments"},
+        {"^UNIQUE constraint failed: ([^.]*(?:\\.[^.]*)?)\\..*$", ora::UniqueConstraint, "unique constraint (%1) violated"},
+        {"^PRIMARY KEY must be unique.*$", ora::UniqueConstraint, "unique constraint violated"},
+        {"^NOT NULL constraint failed: (.*)$", ora::CannotInsertNull, "cannot insert NULL into (%1)"},
+        {"^CHECK constraint failed: (.*)$", 2290, "check constraint (%1) violated"},
+        {"^FOREIGN KEY constraint failed$", 2291, "integrity constraint violated - parent key not found"},
+        {"^table (.*) already exists$", ora::ObjectExists, "name is already used by an existing object"},
+        {"^view (.*) already exists$", ora::ObjectExists, "name is already used by an existing object"},
+        {"^index (.*) already exists$", ora::ObjectExists, "name is already used by an existing object"},
+        {"^near \"(.*)\": syntax error$", ora::CommandNotEnded, "SQL command not properly ended"},
+        {"^incomplete input$", ora::MissingExpression, "missing expression"},
+        {"^unrecognized token: (.*)$", 911, "invalid character"},
+        {"^ambiguous column name: (.*)$", 918, "column ambiguously defined"},
+        {"^.*SELECTs to the left and right of .* do not have the same number of result columns$", 1789,
+         "query block has incorrect number of result columns"},
+        {"^misuse of aggregate.*$", 934, "group function is not allowed here"},
+    };
+    for (const Pattern& p : patterns) {
+        const QRegularExpression re(QString::fromLatin1(p.regex));
+        const auto m = re.match(message);
+        if (!m.hasMatch())
+            continue;
+        QString text = QString::fromLatin1(p.text);
+        if (text.contains(u"%1")) {
+            const QString name = m.captured(1);
+            text = text.arg(p.code == ora::InvalidIdentifier || p.code == ora::CannotInsertNull ? quotedPath(name)
+                                                                                                  : name.toUpper());
+        }
+        return OracleError(p.code, text);
+    }
+    return OracleError(ora::InternalError, u"internal error code, arguments: [%1], [%2]"_s.arg(resultCode).arg(message));
+}
+
+void check(sqlite3* db, int resultCode)
+{
+    if (resultCode != SQLITE_OK && resultCode != SQLITE_ROW && resultCode != SQLITE_DONE)
+        throw error(db, resultCode);
+}
+
+void run(sqlite3* db, const char* sql)
+{
+    check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+}  // namespace norva::engine::native

@@ -1,0 +1,303 @@
+#include "norva/engine/Statement.h"
+
+#include <sqlite3.h>
+
+#include "core/Native.h"
+#include "norva/engine/Connection.h"
+#include "norva/engine/Errors.h"
+#include "norva/engine/Routines.h"
+#include "sql/Program.h"
+
+namespace norva::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString normalizedName(const QString& name)
+{
+    return (name.startsWith(u':') ? name.mid(1) : name).toUpper();
+}
+
+// Session-private tables are created on each connection when it opens; one
+// defined later by another session appears here on first use.
+sqlite3_stmt* prepare(Connection& connection, const QString& text)
+{
+    sqlite3* db = connection.native();
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = text.toUtf8();
+    int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc == SQLITE_ERROR && QByteArray(sqlite3_errmsg(db)).startsWith("no such table")) {
+        connection.createSessionTables();
+        rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throw native::error(db, rc);
+    }
+    return statement;
+}
+
+void bindSlots(sqlite3_stmt* statement, const sql::CompiledSql& sql, const std::vector<QVariant>& values)
+{
+    sqlite3_reset(statement);
+    for (size_t k = 0; k < sql.valueIndexes.size(); ++k)
+        native::bind(statement, int(k) + 1, values[size_t(sql.valueIndexes[k])]);
+}
+
+// Errors of a statement inside a block carry Oracle's PL/SQL framing: what
+// the compiler refuses as ORA-06550 with the statement's position, what fails
+// while running with the line of the block where it happened.
+OracleError inBlock(const OracleError& e, const BlockStep& step)
+{
+    const bool compileTime = step.kind == BlockStep::Kind::Sql &&
+                             (e.code() == ora::TableOrViewMissing || e.code() == ora::InvalidIdentifier ||
+                              e.code() == ora::CommandNotEnded || e.code() == ora::MissingExpression);
+    if (compileTime) {
+        const QString where = u"line %1, column %2:\n"_s.arg(step.position.line).arg(step.position.column);
+        return OracleError(ora::PlsqlCompilation, where + u"PL/SQL: "_s + e.text() + u"\nORA-06550: "_s + where +
+                                                      u"PL/SQL: SQL Statement ignored"_s);
+    }
+    return OracleError(e.code(), e.message() + u"\nORA-06512: at line %1"_s.arg(step.position.line));
+}
+
+}  // namespace
+
+Statement::Statement(std::shared_ptr<Connection> connection, const QString& sql)
+    : connection_(std::move(connection)), program_(connection_->compile(sql))
+{
+    values_.resize(size_t(program_->parameters.size()));
+    bound_.resize(values_.size(), false);
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(native_);
+    for (sqlite3_stmt* s : stepNatives_)
+        sqlite3_finalize(s);
+}
+
+const QStringList& Statement::parameters() const
+{
+    return program_->parameters;
+}
+
+void Statement::bind(const QString& name, const QVariant& value)
+{
+    const qsizetype position = program_->parameters.indexOf(normalizedName(name));
+    if (position >= 0)
+        bind(int(position), value);
+}
+
+void Statement::bind(int position, const QVariant& value)
+{
+    if (position < 0 || size_t(position) >= values_.size())
+        throw OracleError(1036, u"illegal variable name/number"_s);
+    values_[size_t(position)] = value;
+    bound_[size_t(position)] = true;
+}
+
+void Statement::clearBindings()
+{
+    std::fill(values_.begin(), values_.end(), QVariant());
+    std::fill(bound_.begin(), bound_.end(), false);
+}
+
+bool Statement::returnsRows() const
+{
+    return native_ && sqlite3_column_count(native_) > 0;
+}
+
+void Statement::execute()
+{
+    reset();
+    rowsAffected_ = 0;
+    if (std::find(bound_.begin(), bound_.end(), false) != bound_.end())
+        throw OracleError(ora::NotAllVariablesBound, u"not all variables bound"_s);
+    connection_->prepareNative();
+    switch (program_->kind) {
+    case Program::Kind::Nothing:
+        return;
+    case Program::Kind::Sql:
+        runQuery();
+        return;
+    case Program::Kind::Block:
+        runBlock();
+        return;
+    case Program::Kind::Commit:
+        connection_->commit();
+        return;
+    case Program::Kind::Rollback:
+        connection_->rollback();
+        return;
+    case Program::Kind::SetRole:
+        connection_->enableRole(program_->name, program_->password);
+        return;
+    case Program::Kind::CreateRole:
+        connection_->createRole(program_->name, program_->password);
+        return;
+    case Program::Kind::CreateSessionTable:
+        connection_->createSessionTable(program_->name, program_->sql.text);
+        return;
+    }
+}
+
+void Statement::runQuery()
+{
+    if (!native_)
+        native_ = prepare(*connection_, program_->sql.text);
+    bindSlots(native_, program_->sql, values_);
+    sqlite3* db = connection_->native();
+    const int rc = sqlite3_step(native_);
+    if (rc == SQLITE_ROW) {
+        pendingRow_ = true;
+        done_ = false;
+        return;
+    }
+    if (rc != SQLITE_DONE) {
+        OracleError failure = native::error(db, rc);
+        sqlite3_reset(native_);
+        throw failure;
+    }
+    rowsAffected_ = sqlite3_changes64(db);
+    sqlite3_reset(native_);
+}
+
+void Statement::runBlock()
+{
+    const auto& steps = program_->steps;
+    if (stepNatives_.size() != steps.size())
+        stepNatives_.assign(steps.size(), nullptr);
+    connection_->openBlock();
+    const BlockStep* current = nullptr;
+    try {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            current = &steps[i];
+            switch (current->kind) {
+            case BlockStep::Kind::Nothing:
+                break;
+            case BlockStep::Kind::Commit:
+                connection_->commit();
+                break;
+            case BlockStep::Kind::Rollback:
+                connection_->rollback();
+                break;
+            case BlockStep::Kind::Sql:
+                runStep(i, nullptr);
+                rowsAffected_ += sqlite3_changes64(connection_->native());
+                break;
+            case BlockStep::Kind::Call: {
+                QVariantList arguments;
+                if (!current->sql.text.isEmpty())
+                    runStep(i, &arguments);
+                const auto routine = Routines::find(current->routine);
+                if (!routine)
+                    throw OracleError(ora::PlsqlCompilation,
+                                      u"PLS-00201: identifier '%1' must be declared"_s.arg(current->routine));
+                routine->body(*connection_, arguments);
+                break;
+            }
+            }
+        }
+    } catch (const OracleError& e) {
+        connection_->closeBlock(false);
+        throw inBlock(e, *current);
+    } catch (const std::exception& e) {
+        connection_->closeBlock(false);
+        throw inBlock(OracleError(ora::InternalError, QString::fromUtf8(e.what())), *current);
+    }
+    connection_->closeBlock(true);
+}
+
+// Runs one statement of a block to its end; with `row`, collects the values of
+// its single row (a call's arguments).
+void Statement::runStep(size_t index, QVariantList* row)
+{
+    const sql::CompiledSql& sql = program_->steps[index].sql;
+    sqlite3_stmt*& statement = stepNatives_[index];
+    if (!statement)
+        statement = prepare(*connection_, sql.text);
+    bindSlots(statement, sql, values_);
+    sqlite3* db = connection_->native();
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (row && row->isEmpty()) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                row->append(native::column(statement, c));
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        OracleError failure = native::error(db, rc);
+        sqlite3_reset(statement);
+        throw failure;
+    }
+    sqlite3_reset(statement);
+}
+
+bool Statement::next()
+{
+    if (done_ || !native_)
+        return false;
+    if (pendingRow_) {
+        pendingRow_ = false;
+        return true;
+    }
+    const int rc = sqlite3_step(native_);
+    if (rc == SQLITE_ROW)
+        return true;
+    done_ = true;
+    if (rc != SQLITE_DONE) {
+        OracleError failure = native::error(connection_->native(), rc);
+        sqlite3_reset(native_);
+        throw failure;
+    }
+    sqlite3_reset(native_);
+    return false;
+}
+
+int Statement::columnCount() const
+{
+    return native_ ? sqlite3_column_count(native_) : 0;
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(native_, column));
+}
+
+QMetaType Statement::columnType(int column) const
+{
+    const char* declared = native_ ? sqlite3_column_decltype(native_, column) : nullptr;
+    if (!declared)
+        return QMetaType();
+    const QByteArray type = QByteArray(declared).toUpper();
+    if (type == "DATE")
+        return QMetaType(QMetaType::QDateTime);
+    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
+        return QMetaType(QMetaType::QString);
+    if (type.contains("INT"))
+        return QMetaType(QMetaType::LongLong);
+    if (type.contains("BLOB") || type.contains("RAW"))
+        return QMetaType(QMetaType::QByteArray);
+    return QMetaType(QMetaType::Double);
+}
+
+QVariant Statement::value(int column) const
+{
+    return native::column(native_, column);
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(native_, column) == SQLITE_NULL;
+}
+
+void Statement::reset()
+{
+    if (native_ && !done_)
+        sqlite3_reset(native_);
+    done_ = true;
+    pendingRow_ = false;
+}
+
+}  // namespace norva::engine

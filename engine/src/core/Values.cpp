@@ -1,0 +1,262 @@
+#include "norva/engine/Values.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace norva::engine {
+
+namespace {
+
+struct DateFields {
+    int year, month, day, hour, minute, second;
+};
+
+// Reads the stored form "YYYY-MM-DD HH:MM:SS" from UTF-8 or UTF-16 text alike.
+template <typename Char>
+std::optional<DateFields> readDateFields(const Char* text, qsizetype length)
+{
+    if (length != 19)
+        return std::nullopt;
+    static constexpr char shape[] = "9999-99-99 99:99:99";
+    for (int i = 0; i < 19; ++i) {
+        const auto c = text[i];
+        const bool ok = shape[i] == '9' ? (c >= '0' && c <= '9') : c == Char(shape[i]);
+        if (!ok)
+            return std::nullopt;
+    }
+    auto number = [text](int at, int width) {
+        int value = 0;
+        for (int i = at; i < at + width; ++i)
+            value = value * 10 + int(text[i] - '0');
+        return value;
+    };
+    const DateFields f{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)};
+    if (f.hour > 23 || f.minute > 59 || f.second > 59 || !QDate::isValid(f.year, f.month, f.day) || f.year < 1)
+        return std::nullopt;
+    return f;
+}
+
+// Powers of ten of the leading digit that Oracle still prints without exponent.
+constexpr int largestPlainExponent = 37;
+constexpr int smallestPlainExponent = -30;
+
+}  // namespace
+
+QString toDateText(const QDateTime& value)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second());
+}
+
+QString toDateText(const QDate& value)
+{
+    return toDateText(QDateTime(value, QTime(0, 0)));
+}
+
+std::optional<QDateTime> parseDateText(QStringView text)
+{
+    const auto f = readDateFields(text.utf16(), text.size());
+    if (!f)
+        return std::nullopt;
+    return QDateTime(QDate(f->year, f->month, f->day), QTime(f->hour, f->minute, f->second));
+}
+
+bool isDateText(const char* utf8, int length)
+{
+    return utf8 && readDateFields(utf8, length).has_value();
+}
+
+QString formatNumber(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString formatNumber(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))  // Oracle's text for an infinite NUMBER
+        return value > 0 ? QStringLiteral("~") : QStringLiteral("-~");
+    return Decimal::fromDouble(value).toText();
+}
+
+std::optional<double> parseNumber(QStringView text)
+{
+    text = text.trimmed();
+    // Oracle's numeric literal: [+-] digits [. digits] [e [+-] digits], where
+    // either side of the point may be empty but not both.
+    qsizetype i = 0;
+    const auto digitsFrom = [&text, &i] {
+        const qsizetype start = i;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype mantissaDigits = digitsFrom();
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        mantissaDigits += digitsFrom();
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (digitsFrom() == 0)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+
+    const QByteArray latin = text.toLatin1();
+    const char* begin = latin.constData() + (latin.startsWith('+') ? 1 : 0);
+    double value = 0;
+    if (std::from_chars(begin, latin.constData() + latin.size(), value).ec != std::errc())
+        return std::nullopt;  // beyond a double's range
+    return value;
+}
+
+Decimal Decimal::fromDouble(double value)
+{
+    Decimal d;
+    if (value == 0 || !std::isfinite(value))
+        return d;
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
+    const std::string_view text(buffer, end - buffer);  // "-d.dddddddddddddde+xx"
+    d.negative_ = text.front() == '-';
+    const std::string_view mantissa = text.substr(d.negative_ ? 1 : 0, text.find('e') - (d.negative_ ? 1 : 0));
+    for (char c : mantissa)
+        if (c != '.')
+            d.digits_ += c;
+    d.scale_ = 14 - std::atoi(text.data() + text.find('e') + 1);
+    d.normalize();
+    return d;
+}
+
+Decimal Decimal::fromInteger(qint64 value)
+{
+    Decimal d;
+    d.negative_ = value < 0;
+    // Through unsigned arithmetic, so that the smallest qint64 has a magnitude.
+    const quint64 magnitude = d.negative_ ? 0 - quint64(value) : quint64(value);
+    d.digits_ = std::to_string(magnitude);
+    d.normalize();
+    return d;
+}
+
+void Decimal::normalize()
+{
+    const auto first = digits_.find_first_not_of('0');
+    if (first == std::string::npos) {
+        digits_.clear();
+        negative_ = false;
+        scale_ = 0;
+        return;
+    }
+    digits_.erase(0, first);
+    const auto last = digits_.find_last_not_of('0');
+    scale_ -= int(digits_.size() - 1 - last);
+    digits_.erase(last + 1);
+}
+
+Decimal Decimal::rounded(int decimals, Rounding mode) const
+{
+    const int cut = scale_ - decimals;
+    if (cut <= 0)
+        return *this;
+    // Left-pad so that the kept part and the first dropped digit both exist.
+    std::string padded = digits_;
+    if (int(padded.size()) < cut + 1)
+        padded.insert(0, cut + 1 - padded.size(), '0');
+    const auto keep = padded.size() - cut;
+    const bool droppedNonZero = padded.find_first_not_of('0', keep) != std::string::npos;
+    bool awayFromZero = false;
+    switch (mode) {
+    case Rounding::HalfAwayFromZero: awayFromZero = padded[keep] >= '5'; break;
+    case Rounding::TowardZero: break;
+    case Rounding::Floor: awayFromZero = negative_ && droppedNonZero; break;
+    case Rounding::Ceiling: awayFromZero = !negative_ && droppedNonZero; break;
+    }
+    Decimal result;
+    result.negative_ = negative_;
+    result.digits_ = padded.substr(0, keep);
+    result.scale_ = decimals;
+    if (awayFromZero) {
+        auto i = result.digits_.size();
+        while (i > 0 && result.digits_[i - 1] == '9')
+            result.digits_[--i] = '0';
+        if (i == 0)
+            result.digits_.insert(0, 1, '1');
+        else
+            ++result.digits_[i - 1];
+    }
+    result.normalize();
+    return result;
+}
+
+QString Decimal::integerDigits() const
+{
+    if (scale_ <= 0)
+        return QString::fromLatin1(digits_) + QString(-scale_, u'0');
+    if (scale_ >= int(digits_.size()))
+        return {};
+    return QString::fromLatin1(digits_.substr(0, digits_.size() - scale_));
+}
+
+QString Decimal::fractionDigits() const
+{
+    if (scale_ <= 0)
+        return {};
+    if (scale_ >= int(digits_.size()))
+        return QString(scale_ - int(digits_.size()), u'0') + QString::fromLatin1(digits_);
+    return QString::fromLatin1(digits_.substr(digits_.size() - scale_));
+}
+
+QString Decimal::toText() const
+{
+    if (isZero())
+        return QStringLiteral("0");
+    QString text = negative_ ? QStringLiteral("-") : QString();
+    const int exponent = int(digits_.size()) - 1 - scale_;
+    if (exponent < smallestPlainExponent || exponent > largestPlainExponent) {
+        text += QChar::fromLatin1(digits_[0]);
+        if (digits_.size() > 1)
+            text += u'.' + QString::fromLatin1(digits_.substr(1));
+        return text + QString::asprintf("E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    }
+    text += integerDigits();
+    if (scale_ > 0)
+        text += u'.' + fractionDigits();
+    return text;
+}
+
+double Decimal::toDouble() const
+{
+    if (isZero())
+        return 0;
+    const std::string text = (negative_ ? "-" : "") + digits_ + 'e' + std::to_string(-scale_);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::optional<qint64> Decimal::toInteger() const
+{
+    if (scale_ > 0 || int(digits_.size()) - scale_ > 18)  // 18 digits always fit
+        return std::nullopt;
+    qint64 value = 0;
+    for (char c : digits_)
+        value = value * 10 + (c - '0');
+    for (int i = 0; i < -scale_; ++i)
+        value *= 10;
+    return negative_ ? -value : value;
+}
+
+}  // namespace norva::engine

@@ -1,0 +1,278 @@
+#include "norva/engine/Driver.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <mutex>
+#include <optional>
+#include <sqlite3.h>
+
+#include "core/Handle.h"
+#include "norva/engine/Connection.h"
+#include "norva/engine/Errors.h"
+#include "norva/engine/Session.h"
+#include "norva/engine/Statement.h"
+#include "qt/Result.h"
+#include "qt/SqlError.h"
+#include "sql/Lexer.h"
+#include "sql/Rewriter.h"
+
+namespace norva::engine {
+
+using namespace Qt::StringLiterals;
+
+struct Driver::State {
+    std::shared_ptr<Session> session = Session::defaultSession();
+    std::shared_ptr<Connection> connection;
+    // An own connection's handle lives here so that handle() gives a pointer
+    // that stays valid while the driver is open.
+    norva_db ownHandle;
+    norva_db* handle = nullptr;
+    bool adopted = false;
+
+    void release()
+    {
+        if (connection && !adopted)
+            connection->close();
+        connection.reset();
+        ownHandle.connection.reset();
+        handle = nullptr;
+        adopted = false;
+    }
+};
+
+namespace {
+
+// Loading the engine library is enough to make the driver known to QtSql.
+[[maybe_unused]] const bool registeredOnLoad = (Driver::registerDriver(), true);
+
+const char* const systemTablePrefix = "NORVA$";
+
+std::optional<QSqlError> runTransactionStep(Connection* connection, void (Connection::*step)(), const char* failure)
+{
+    if (!connection)
+        return QSqlError(QString::fromLatin1(failure), u"Database is not open"_s, QSqlError::TransactionError);
+    try {
+        (connection->*step)();
+    } catch (const OracleError& error) {
+        return qt::toSqlError(QString::fromLatin1(failure), error, QSqlError::TransactionError);
+    }
+    return std::nullopt;
+}
+
+// Identifiers that Oracle takes as written without quotes (NAME, SCHEMA.NAME):
+// quoting them would make them case-sensitive.
+bool isPlainIdentifier(const QString& identifier)
+{
+    try {
+        const sql::Tokens tokens = sql::tokenize(identifier);
+        QString rebuilt;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const bool plain = i % 2 == 0 ? tokens[i].is(sql::TokenKind::Word) && !sql::isReservedWord(tokens[i])
+                                          : tokens[i].isOperator(u".");
+            if (!plain)
+                return false;
+            rebuilt += tokens[i].text;
+        }
+        // The lexer drops blanks and comments, which a plain name cannot hold.
+        return tokens.size() % 2 == 1 && rebuilt == identifier;
+    } catch (const OracleError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void Driver::registerDriver()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QSqlDatabase::registerSqlDriver(QString::fromLatin1(driverName), new QSqlDriverCreator<Driver>);
+    });
+}
+
+Driver::Driver(QObject* parent) : QSqlDriver(parent), state_(std::make_unique<State>()) {}
+
+Driver::~Driver()
+{
+    state_->release();
+}
+
+void Driver::setSession(std::shared_ptr<Session> session)
+{
+    state_->session = session ? std::move(session) : Session::defaultSession();
+}
+
+bool Driver::adopt(norva_db* handle)
+{
+    close();
+    const auto refuse = [this](const QString& why) {
+        setLastError(QSqlError(u"Unable to adopt database handle"_s, why, QSqlError::ConnectionError));
+        setOpenError(true);
+        return false;
+    };
+    if (!handle || !handle->connection)
+        return refuse(u"No database handle"_s);
+    if (handle->connection->session().id() != state_->session->id())
+        return refuse(u"Database handle owned by a different session"_s);
+    if (!handle->connection->isOpen())
+        return refuse(u"Database handle is closed"_s);
+    state_->connection = handle->connection;
+    state_->handle = handle;
+    state_->adopted = true;
+    setLastError(QSqlError());
+    setOpenError(false);
+    setOpen(true);
+    return true;
+}
+
+bool Driver::isAdopted() const
+{
+    return state_->adopted;
+}
+
+std::shared_ptr<Connection> Driver::connection() const
+{
+    return state_->connection;
+}
+
+bool Driver::hasFeature(DriverFeature feature) const
+{
+    switch (feature) {
+    case Transactions:
+    case BLOB:
+    case Unicode:
+    case PreparedQueries:
+    case NamedPlaceholders:
+    case LowPrecisionNumbers:
+    case FinishQuery:
+        return true;
+    // '?' is no placeholder in Oracle's dialect; positional binding still
+    // works, by the order of the named placeholders.
+    case PositionalPlaceholders:
+    case QuerySize:
+    case LastInsertId:
+    case BatchOperations:
+    case SimpleLocking:
+    case EventNotifications:
+    case MultipleResultSets:
+    case CancelQuery:
+        return false;
+    }
+    return false;
+}
+
+bool Driver::open(const QString& db, const QString& user, const QString&, const QString&, int, const QString&)
+{
+    close();
+    try {
+        state_->connection = Connection::open(db, state_->session, {.user = user});
+    } catch (const OracleError& error) {
+        setLastError(qt::toSqlError(u"Unable to open database"_s, error, QSqlError::ConnectionError));
+        setOpenError(true);
+        return false;
+    }
+    state_->ownHandle.connection = state_->connection;
+    state_->handle = &state_->ownHandle;
+    setOpenError(false);
+    setOpen(true);
+    return true;
+}
+
+void Driver::close()
+{
+    state_->release();
+    setOpen(false);
+}
+
+QSqlResult* Driver::createResult() const
+{
+    return new qt::Result(this);
+}
+
+bool Driver::beginTransaction()
+{
+    if (auto error = runTransactionStep(state_->connection.get(), &Connection::beginTransaction,
+                                        "Unable to begin transaction")) {
+        setLastError(*error);
+        return false;
+    }
+    return true;
+}
+
+bool Driver::commitTransaction()
+{
+    if (auto error = runTransactionStep(state_->connection.get(), &Connection::commit, "Unable to commit transaction")) {
+        setLastError(*error);
+        return false;
+    }
+    return true;
+}
+
+bool Driver::rollbackTransaction()
+{
+    if (auto error = runTransactionStep(state_->connection.get(), &Connection::rollback,
+                                        "Unable to roll back transaction")) {
+        setLastError(*error);
+        return false;
+    }
+    return true;
+}
+
+QVariant Driver::handle() const
+{
+    return QVariant::fromValue(state_->handle);
+}
+
+QStringList Driver::tables(QSql::TableType type) const
+{
+    QStringList names;
+    if (!state_->connection || !state_->connection->isOpen())
+        return names;
+    // SQLite's catalogue holds the tables under their Oracle names; the
+    // engine's own dictionary tables count as system tables.
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(state_->connection->native(),
+                           "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name", -1,
+                           &query, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(query);
+        return names;
+    }
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+        const bool view = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 1)), "view") == 0;
+        const bool system = name.startsWith(QLatin1String(systemTablePrefix)) || name.startsWith(u"sqlite_");
+        const QSql::TableType kind = system ? QSql::SystemTables : view ? QSql::Views : QSql::Tables;
+        if (type & kind)
+            names.append(name);
+    }
+    sqlite3_finalize(query);
+    return names;
+}
+
+QSqlRecord Driver::record(const QString& tableName) const
+{
+    QSqlRecord record;
+    if (!state_->connection)
+        return record;
+    try {
+        Statement query(state_->connection, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(tableName));
+        query.execute();
+        for (int column = 0; column < query.columnCount(); ++column)
+            record.append(QSqlField(query.columnName(column), query.columnType(column), tableName));
+    } catch (const OracleError&) {
+        // QSqlDriver::record() has no way to report a failure: an unknown
+        // table has an empty record, as in every Qt driver.
+    }
+    return record;
+}
+
+QString Driver::escapeIdentifier(const QString& identifier, IdentifierType type) const
+{
+    if (identifier.isEmpty() || isIdentifierEscaped(identifier, type) || isPlainIdentifier(identifier))
+        return identifier;
+    return u'"' + QString(identifier).replace(u'"', u"\"\""_s) + u'"';
+}
+
+}  // namespace norva::engine

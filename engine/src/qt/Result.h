@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QSqlResult>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace norva::engine {
+
+class Driver;
+class OracleError;
+class Statement;
+
+namespace qt {
+
+// Values a QSqlQuery binds, held until it executes. Names match the
+// statement's placeholders without regard to case, with or without the colon,
+// and are resolved by the engine's own placeholder list: Qt's matching is
+// case-sensitive and its placeholder parser does not know SQL comments.
+// Positions follow the statement's placeholder order.
+class BindValues {
+public:
+    void reset(const QStringList& parameters);
+    // A name the statement does not use is ignored.
+    void set(QStringView placeholder, const QVariant& value);
+    void set(int position, const QVariant& value);
+    void applyTo(Statement& statement) const;
+
+    // Batch execution: every bound value is a list with one element per run.
+    qsizetype batchSize() const;
+    void applyBatchRowTo(Statement& statement, qsizetype row) const;
+
+private:
+    QStringList parameters_;
+    std::vector<QVariant> values_;
+    std::vector<bool> bound_;
+};
+
+// The rows of one execution of a query. The engine's cursor only moves
+// forward; when the query may scroll, every row read is kept so that earlier
+// rows can be visited again. A forward-only query keeps nothing (it may read
+// millions of rows), except the last row once moveToLast() has stepped past it.
+class RowCursor {
+public:
+    void start(Statement* statement, bool keepRows);
+    void clear();
+
+    // Stands on row `row` (0-based), reading forward as far as needed. False
+    // when the rows end first or a forward-only cursor has passed that row.
+    // Throws OracleError.
+    bool moveTo(int row);
+    // Stands on the last row and returns its index, or -1 when there is none.
+    // Throws OracleError.
+    int moveToLast();
+
+    QVariant value(int column) const;
+    bool isNull(int column) const;
+    // Type of a column's value in the first kept row or the current one
+    // (unknown for a null or when no row has been read).
+    QMetaType sampleType(int column) const;
+
+private:
+    bool readRow();
+    void copyRow(QVariant* into) const;
+    const QVariant* currentCopy() const;
+
+    Statement* statement_ = nullptr;
+    bool keepRows_ = false;
+    bool holdLast_ = false;
+    bool atEnd_ = false;
+    int columns_ = 0;
+    int read_ = 0;
+    int current_ = -1;
+    std::vector<QVariant> kept_;  // every row read, when the query may scroll
+    std::vector<QVariant> last_;  // forward-only: the last row, after moveToLast()
+};
+
+// A QSqlQuery's view of one engine Statement.
+class Result final : public QSqlResult {
+public:
+    explicit Result(const Driver* driver);
+    ~Result() override;
+
+protected:
+    bool prepare(const QString& sql) override;
+    bool reset(const QString& sql) override;
+    bool exec() override;
+    bool execBatch(bool arrayBind) override;
+    void bindValue(int position, const QVariant& value, QSql::ParamType type) override;
+    void bindValue(const QString& placeholder, const QVariant& value, QSql::ParamType type) override;
+
+    QVariant data(int column) override;
+    bool isNull(int column) override;
+    bool fetch(int row) override;
+    bool fetchNext() override;
+    bool fetchPrevious() override;
+    bool fetchFirst() override;
+    bool fetchLast() override;
+    int size() override;
+    int numRowsAffected() override;
+    QSqlRecord record() const override;
+    void detachFromResultSet() override;
+
+private:
+    bool compile(const QString& sql);
+    void startRun();
+    bool finishRun();
+    bool moveTo(int row);
+    // Runs a cursor move that yields the new row index, or -1 when there is none.
+    template <typename Move>
+    bool position(Move move);
+    void fail(const char* driverText, const OracleError& error);
+
+    std::unique_ptr<Statement> statement_;
+    BindValues binds_;
+    RowCursor rows_;
+};
+
+}  // namespace qt
+}  // namespace norva::engine

@@ -1,0 +1,562 @@
+#include "sql/Rewriter.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+#include "norva/engine/Errors.h"
+#include "norva/engine/Routines.h"
+
+namespace norva::engine::sql {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Token word(const QString& text, int offset = 0)
+{
+    return {TokenKind::Word, text, offset};
+}
+
+Token op(const QString& text, int offset = 0)
+{
+    return {TokenKind::Operator, text, offset};
+}
+
+Token quotedIdentifier(const QString& text, int offset = 0)
+{
+    return {TokenKind::QuotedIdentifier, text, offset};
+}
+
+bool isIdentifier(const Token& t)
+{
+    return (t.is(TokenKind::Word) && !isReservedWord(t)) || t.is(TokenKind::QuotedIdentifier);
+}
+
+bool isLiteral(const Token& t)
+{
+    return t.is(TokenKind::String) || t.is(TokenKind::Number) || t.is(TokenKind::Placeholder) || t.isWord(u"NULL");
+}
+
+bool at(const Tokens& t, int i, QStringView upperWord)
+{
+    return i >= 0 && i < int(t.size()) && t[i].isWord(upperWord);
+}
+
+bool atOperator(const Tokens& t, int i, QStringView text)
+{
+    return i >= 0 && i < int(t.size()) && t[i].isOperator(text);
+}
+
+bool endsClause(const Token& t)
+{
+    static const QSet<QString> words = {u"UNION"_s, u"INTERSECT"_s, u"EXCEPT"_s, u"MINUS"_s, u"ORDER"_s,
+                                        u"ROWS"_s,  u"RANGE"_s,     u"FOR"_s,    u"LIMIT"_s, u"GROUP"_s,
+                                        u"HAVING"_s};
+    return (t.is(TokenKind::Word) && words.contains(t.text.toUpper())) || t.isOperator(u";");
+}
+
+// --- select-list headings -------------------------------------------------
+
+// Oracle names an unaliased computed column after its text; SQLite would name
+// it after the rewritten text, so every such column gets an explicit alias.
+void aliasComputedColumns(Tokens& t)
+{
+    for (int i = int(t.size()) - 1; i >= 0; --i) {
+        if (!t[i].isWord(u"SELECT"))
+            continue;
+        const auto match = matchParentheses(t);
+        int j = i + 1;
+        if (at(t, j, u"DISTINCT") || at(t, j, u"ALL") || at(t, j, u"UNIQUE"))
+            ++j;
+        std::vector<std::pair<int, int>> items;
+        int itemStart = j;
+        for (; j < int(t.size()); ++j) {
+            if (t[j].isOperator(u"(")) {
+                j = match[j];
+                continue;
+            }
+            if (t[j].isOperator(u")") || t[j].isWord(u"FROM") || t[j].isWord(u"INTO") || endsClause(t[j]))
+                break;
+            if (t[j].isOperator(u",")) {
+                items.emplace_back(itemStart, j);
+                itemStart = j + 1;
+            }
+        }
+        items.emplace_back(itemStart, j);
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            const auto [a, b] = *it;
+            const int n = b - a;
+            if (n <= 0)
+                continue;
+            const Token& last = t[b - 1];
+            if (last.isOperator(u"*"))
+                continue;
+            const bool lastIsName = isIdentifier(last);
+            if (lastIsName && n >= 2) {
+                const Token& before = t[b - 2];
+                if (!before.is(TokenKind::Operator) || before.isOperator(u")"))
+                    continue;  // already aliased
+            }
+            bool plainColumn = lastIsName;
+            for (int k = a; k < b && plainColumn; ++k)
+                plainColumn = ((k - a) % 2 == 0) ? (t[k].is(TokenKind::Word) || t[k].is(TokenKind::QuotedIdentifier))
+                                                 : t[k].isOperator(u".");
+            if (plainColumn || (n == 1 && !isLiteral(t[a]) && !t[a].is(TokenKind::Word)))
+                continue;
+            if (n == 1 && (t[a].is(TokenKind::Number) || t[a].is(TokenKind::String)))
+                continue;
+            const Tokens item(t.begin() + a, t.begin() + b);
+            const QString heading = render(item, true);
+            t.insert(t.begin() + b, {word(u"AS"_s), quotedIdentifier(heading)});
+        }
+    }
+}
+
+// --- names, literals and small forms --------------------------------------
+
+void rewriteNames(Tokens& t)
+{
+    for (int i = 0; i < int(t.size()); ++i) {
+        Token& tok = t[i];
+        const bool afterDot = i > 0 && t[i - 1].isOperator(u".");
+        if (tok.is(TokenKind::String) && tok.text.isEmpty()) {
+            tok = word(u"NULL"_s, tok.offset);
+            continue;
+        }
+        if (!tok.is(TokenKind::Word) || afterDot)
+            continue;
+        const QString upper = tok.text;
+        const bool callFollows = atOperator(t, i + 1, u"(");
+        if (upper == u"DATE" && i + 1 < int(t.size()) && t[i + 1].is(TokenKind::String)) {
+            const QString text = t[i + 1].text;
+            static const QRegularExpression shape(u"^\\d{4}-\\d{2}-\\d{2}$"_s);
+            if (!shape.match(text).hasMatch())
+                throw OracleError(ora::LiteralDoesNotMatchFormat, u"literal does not match format string"_s);
+            t[i + 1].text = text + u" 00:00:00"_s;
+            t.erase(t.begin() + i);
+            continue;
+        }
+        if ((upper == u"SYSDATE" || upper == u"USER") && !callFollows) {
+            t.insert(t.begin() + i + 1, {op(u"("_s), op(u")"_s)});
+            continue;
+        }
+        if (upper == u"MINUS") {
+            tok.text = u"EXCEPT"_s;
+            continue;
+        }
+        if (!Routines::isSchema(upper) || !atOperator(t, i + 1, u".") || i + 2 >= int(t.size()))
+            continue;
+        auto part = [&](int k) -> QString {
+            if (k >= int(t.size()))
+                return {};
+            if (t[k].is(TokenKind::Word))
+                return t[k].text;
+            if (t[k].is(TokenKind::QuotedIdentifier))
+                return t[k].text;
+            return {};
+        };
+        const QString second = part(i + 2);
+        if (second.isEmpty())
+            continue;
+        const QString third = atOperator(t, i + 3, u".") ? part(i + 4) : QString();
+        const QString twoParts = upper + u'.' + second;
+        const QString threeParts = third.isEmpty() ? QString() : twoParts + u'.' + third;
+        int consumed = 0;
+        QString routineName;
+        if (!threeParts.isEmpty() && Routines::find(threeParts)) {
+            routineName = threeParts;
+            consumed = 5;
+        } else if (Routines::find(twoParts)) {
+            routineName = twoParts;
+            consumed = 3;
+        }
+        if (consumed) {
+            const int offset = tok.offset;
+            t.erase(t.begin() + i, t.begin() + i + consumed);
+            t.insert(t.begin() + i, quotedIdentifier(routineName, offset));
+            if (!atOperator(t, i + 1, u"("))
+                t.insert(t.begin() + i + 1, {op(u"("_s), op(u")"_s)});
+        } else {
+            const int offset = tok.offset;
+            t.erase(t.begin() + i, t.begin() + i + 3);
+            t.insert(t.begin() + i, quotedIdentifier(twoParts, offset));
+        }
+    }
+    if (!t.empty() && t[0].isWord(u"DELETE") && !at(t, 1, u"FROM"))
+        t.insert(t.begin() + 1, word(u"FROM"_s));
+    for (Token& tok : t) {
+        if (tok.isOperator(u"^="))
+            tok.text = u"<>"_s;
+    }
+}
+
+// --- || ----------------------------------------------------------------------
+
+int matchingCaseBackward(const Tokens& t, int endIndex)
+{
+    int depth = 0;
+    for (int k = endIndex; k >= 0; --k) {
+        if (t[k].isWord(u"END"))
+            ++depth;
+        else if (t[k].isWord(u"CASE") && --depth == 0)
+            return k;
+    }
+    return -1;
+}
+
+int matchingEndForward(const Tokens& t, int caseIndex)
+{
+    int depth = 0;
+    for (int k = caseIndex; k < int(t.size()); ++k) {
+        if (t[k].isWord(u"CASE"))
+            ++depth;
+        else if (t[k].isWord(u"END") && --depth == 0)
+            return k;
+    }
+    return -1;
+}
+
+bool endsPrimary(const Token& t)
+{
+    return t.isOperator(u")") || isIdentifier(t) || isLiteral(t) || t.isWord(u"END");
+}
+
+// Index of the first token of the primary expression that ends at `last`, or
+// -1 when none ends there.
+int primaryStartBackward(const Tokens& t, const std::vector<int>& match, int last)
+{
+    if (last < 0)
+        return -1;
+    int j = last;
+    if (t[j].isOperator(u")")) {
+        j = match[j];
+        if (j > 0 && t[j - 1].isWord(u"OVER"))
+            return primaryStartBackward(t, match, j - 2);
+        if (j > 0 && isIdentifier(t[j - 1]))
+            --j;
+    } else if (t[j].isWord(u"END")) {
+        j = matchingCaseBackward(t, j);
+        if (j < 0)
+            return -1;
+    } else if (!isIdentifier(t[j]) && !isLiteral(t[j])) {
+        return -1;
+    }
+    while (j >= 2 && t[j - 1].isOperator(u".") && (isIdentifier(t[j - 2])))
+        j -= 2;
+    return j;
+}
+
+int leftOperandStart(const Tokens& t, const std::vector<int>& match, int concatIndex)
+{
+    int j = primaryStartBackward(t, match, concatIndex - 1);
+    if (j < 0)
+        return -1;
+    while (j >= 1) {
+        const Token& o = t[j - 1];
+        const bool arithmetic = o.isOperator(u"*") || o.isOperator(u"/") || o.isOperator(u"+") || o.isOperator(u"-");
+        if (!arithmetic)
+            break;
+        if (j >= 2 && endsPrimary(t[j - 2])) {
+            const int start = primaryStartBackward(t, match, j - 2);
+            if (start < 0)
+                break;
+            j = start;
+        } else {
+            if (o.isOperator(u"+") || o.isOperator(u"-"))
+                --j;  // unary sign
+            break;
+        }
+    }
+    return j;
+}
+
+// One past the last token of the primary expression starting at `first`.
+int primaryEndForward(const Tokens& t, const std::vector<int>& match, int first)
+{
+    const int n = int(t.size());
+    int k = first;
+    if (k >= n)
+        return -1;
+    if (t[k].isOperator(u"+") || t[k].isOperator(u"-"))
+        ++k;
+    if (k >= n)
+        return -1;
+    if (t[k].isOperator(u"(")) {
+        k = match[k] + 1;
+    } else if (t[k].isWord(u"CASE")) {
+        const int end = matchingEndForward(t, k);
+        if (end < 0)
+            return -1;
+        k = end + 1;
+    } else if (isIdentifier(t[k])) {
+        ++k;
+        while (k + 1 < n && t[k].isOperator(u".") && (isIdentifier(t[k + 1]) || t[k + 1].isOperator(u"*")))
+            k += 2;
+        if (k < n && t[k].isOperator(u"(")) {
+            k = match[k] + 1;
+            if (k + 1 < n && t[k].isWord(u"OVER") && t[k + 1].isOperator(u"("))
+                k = match[k + 1] + 1;
+        }
+    } else if (isLiteral(t[k])) {
+        ++k;
+    } else {
+        return -1;
+    }
+    return k;
+}
+
+int rightOperandEnd(const Tokens& t, const std::vector<int>& match, int first)
+{
+    int k = primaryEndForward(t, match, first);
+    while (k > 0 && k < int(t.size()) && (t[k].isOperator(u"*") || t[k].isOperator(u"/"))) {
+        const int next = primaryEndForward(t, match, k + 1);
+        if (next < 0)
+            break;
+        k = next;
+    }
+    return k;
+}
+
+void rewriteConcatenation(Tokens& t)
+{
+    while (true) {
+        const auto it = std::find_if(t.begin(), t.end(), [](const Token& x) { return x.isOperator(u"||"); });
+        if (it == t.end())
+            return;
+        const auto match = matchParentheses(t);
+        const int first = int(it - t.begin());
+        const int start = leftOperandStart(t, match, first);
+        if (start < 0)
+            throw OracleError(ora::MissingExpression, u"missing expression"_s);
+        std::vector<Tokens> operands{Tokens(t.begin() + start, t.begin() + first)};
+        int position = first;
+        int end = first;
+        while (position < int(t.size()) && t[position].isOperator(u"||")) {
+            end = rightOperandEnd(t, match, position + 1);
+            if (end < 0)
+                throw OracleError(ora::MissingExpression, u"missing expression"_s);
+            operands.emplace_back(t.begin() + position + 1, t.begin() + end);
+            position = end;
+        }
+        Tokens call{word(u"ORA_CONCAT"_s, t[start].offset), op(u"("_s)};
+        for (size_t k = 0; k < operands.size(); ++k) {
+            if (k)
+                call.push_back(op(u","_s));
+            call.insert(call.end(), operands[k].begin(), operands[k].end());
+        }
+        call.push_back(op(u")"_s));
+        t.erase(t.begin() + start, t.begin() + end);
+        t.insert(t.begin() + start, call.begin(), call.end());
+    }
+}
+
+// --- ROWNUM -----------------------------------------------------------------
+
+// "WHERE ROWNUM = 1", "AND ROWNUM <= n", "AND ROWNUM < n": Oracle stops the
+// query block after that many rows, before any ORDER BY of an outer block.
+// The block becomes a subquery with a LIMIT.
+void rewriteRownum(Tokens& t)
+{
+    for (int i = 0; i < int(t.size()); ++i) {
+        if (!t[i].isWord(u"ROWNUM") || (i > 0 && t[i - 1].isOperator(u".")))
+            continue;
+        if (!(at(t, i - 1, u"WHERE") || at(t, i - 1, u"AND")) || i + 2 >= int(t.size()) ||
+            !t[i + 2].is(TokenKind::Number))
+            continue;
+        const QString comparison = t[i + 1].text;
+        const qint64 n = t[i + 2].text.toLongLong();
+        qint64 limit;
+        if (comparison == u"=")
+            limit = n == 1 ? 1 : 0;
+        else if (comparison == u"<=")
+            limit = n;
+        else if (comparison == u"<")
+            limit = n - 1;
+        else
+            continue;
+        limit = std::max<qint64>(limit, 0);
+        t[i] = {TokenKind::Number, u"1"_s, t[i].offset};
+        t[i + 1] = op(u"="_s);
+        t[i + 2] = {TokenKind::Number, u"1"_s, t[i + 2].offset};
+
+        const auto match = matchParentheses(t);
+        int selectIndex = -1;
+        for (int k = i - 1; k >= 0; --k) {
+            if (t[k].isOperator(u")")) {
+                k = match[k];
+                continue;
+            }
+            if (t[k].isOperator(u"("))
+                break;
+            if (t[k].isWord(u"SELECT"))
+                selectIndex = k;
+            if (endsClause(t[k]) && !t[k].isWord(u"GROUP"))
+                break;
+        }
+        if (selectIndex < 0)
+            continue;
+        int end = i + 3;
+        for (; end < int(t.size()); ++end) {
+            if (t[end].isOperator(u"(")) {
+                end = match[end];
+                continue;
+            }
+            if (t[end].isOperator(u")") || (endsClause(t[end]) && !t[end].isWord(u"GROUP") && !t[end].isWord(u"HAVING")))
+                break;
+        }
+        t.insert(t.begin() + end,
+                 {word(u"LIMIT"_s), Token{TokenKind::Number, QString::number(limit), 0}, op(u")"_s)});
+        t.insert(t.begin() + selectIndex, {word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s), op(u"("_s)});
+        i += 4;
+    }
+}
+
+// --- ORDER BY ---------------------------------------------------------------
+
+// Oracle sorts NULLs as the largest value: last ascending, first descending.
+void rewriteNullOrdering(Tokens& t)
+{
+    for (int i = int(t.size()) - 2; i >= 0; --i) {
+        if (!t[i].isWord(u"ORDER") || !t[i + 1].isWord(u"BY"))
+            continue;
+        const auto match = matchParentheses(t);
+        std::vector<std::pair<int, int>> items;
+        int start = i + 2;
+        int j = start;
+        for (; j < int(t.size()); ++j) {
+            if (t[j].isOperator(u"(")) {
+                j = match[j];
+                continue;
+            }
+            if (t[j].isOperator(u")") || endsClause(t[j]))
+                break;
+            if (t[j].isOperator(u",")) {
+                items.emplace_back(start, j);
+                start = j + 1;
+            }
+        }
+        items.emplace_back(start, j);
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            const auto [a, b] = *it;
+            if (b <= a)
+                continue;
+            if (b - a >= 2 && t[b - 2].isWord(u"NULLS"))
+                continue;
+            const bool descending = t[b - 1].isWord(u"DESC");
+            t.insert(t.begin() + b, {word(u"NULLS"_s), word(descending ? u"FIRST"_s : u"LAST"_s)});
+        }
+    }
+}
+
+// --- placeholders ---------------------------------------------------------
+
+void numberPlaceholders(Tokens& t, QStringList& names)
+{
+    for (Token& tok : t) {
+        if (!tok.is(TokenKind::Placeholder))
+            continue;
+        const QString name = tok.text.toUpper();
+        int index = int(names.indexOf(name));
+        if (index < 0) {
+            names.append(name);
+            index = int(names.size()) - 1;
+        }
+        tok = word(u'?' + QString::number(index + 1), tok.offset);
+    }
+}
+
+bool wordLike(const Token& t)
+{
+    return t.is(TokenKind::Word) || t.is(TokenKind::Number) || t.is(TokenKind::QuotedIdentifier) ||
+           t.is(TokenKind::String) || t.is(TokenKind::Placeholder);
+}
+
+QString tokenText(const Token& t)
+{
+    switch (t.kind) {
+    case TokenKind::QuotedIdentifier:
+        return u'"' + QString(t.text).replace(u"\""_s, u"\"\""_s) + u'"';
+    case TokenKind::String:
+        return u'\'' + QString(t.text).replace(u"'"_s, u"''"_s) + u'\'';
+    case TokenKind::Placeholder:
+        return u':' + t.text;
+    default:
+        return t.text;
+    }
+}
+
+}  // namespace
+
+bool isReservedWord(const Token& token)
+{
+    static const QSet<QString> words = {
+        u"SELECT"_s, u"FROM"_s,   u"WHERE"_s,    u"AND"_s,       u"OR"_s,     u"NOT"_s,      u"IN"_s,
+        u"IS"_s,     u"LIKE"_s,   u"BETWEEN"_s,  u"CASE"_s,      u"WHEN"_s,   u"THEN"_s,     u"ELSE"_s,
+        u"END"_s,    u"AS"_s,     u"ON"_s,       u"JOIN"_s,      u"INNER"_s,  u"LEFT"_s,     u"RIGHT"_s,
+        u"FULL"_s,   u"OUTER"_s,  u"CROSS"_s,    u"GROUP"_s,     u"BY"_s,     u"ORDER"_s,    u"HAVING"_s,
+        u"UNION"_s,  u"ALL"_s,    u"DISTINCT"_s, u"UNIQUE"_s,    u"EXISTS"_s, u"ASC"_s,      u"DESC"_s,
+        u"VALUES"_s, u"SET"_s,    u"INTO"_s,     u"INSERT"_s,    u"UPDATE"_s, u"DELETE"_s,   u"MINUS"_s,
+        u"EXCEPT"_s, u"INTERSECT"_s, u"NULLS"_s, u"PRIOR"_s,     u"ESCAPE"_s, u"OVER"_s,     u"PARTITION"_s,
+        u"WITH"_s,   u"NULL"_s,   u"FOR"_s,      u"LIMIT"_s};
+    return token.is(TokenKind::Word) && words.contains(token.text.toUpper());
+}
+
+std::vector<int> matchParentheses(const Tokens& tokens)
+{
+    std::vector<int> match(tokens.size(), -1);
+    std::vector<int> open;
+    for (int i = 0; i < int(tokens.size()); ++i) {
+        if (tokens[i].isOperator(u"(")) {
+            open.push_back(i);
+        } else if (tokens[i].isOperator(u")")) {
+            if (open.empty())
+                throw OracleError(ora::CommandNotEnded, u"SQL command not properly ended"_s);
+            match[i] = open.back();
+            match[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    if (!open.empty())
+        throw OracleError(907, u"missing right parenthesis"_s);
+    return match;
+}
+
+QString render(const Tokens& tokens, bool compact)
+{
+    QString out;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (i > 0) {
+            const Token& prev = tokens[i - 1];
+            const bool tight = prev.isOperator(u"(") || prev.isOperator(u".") || t.isOperator(u")") ||
+                               t.isOperator(u",") || t.isOperator(u".") ||
+                               (t.isOperator(u"(") && (prev.is(TokenKind::Word) || prev.is(TokenKind::QuotedIdentifier)) &&
+                                !isReservedWord(prev));
+            if (compact ? (wordLike(prev) && wordLike(t)) : !tight)
+                out += u' ';
+        }
+        out += tokenText(t);
+    }
+    return out;
+}
+
+CompiledSql rewrite(Tokens tokens)
+{
+    matchParentheses(tokens);  // reject unbalanced input before any surgery
+    for (Token& t : tokens) {
+        if (t.is(TokenKind::Word))
+            t.text = t.text.toUpper();
+    }
+    aliasComputedColumns(tokens);
+    rewriteNames(tokens);
+    rewriteConcatenation(tokens);
+    rewriteRownum(tokens);
+    rewriteNullOrdering(tokens);
+    CompiledSql result;
+    numberPlaceholders(tokens, result.parameters);
+    result.text = render(tokens);
+    return result;
+}
+
+}  // namespace norva::engine::sql

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "sql/Lexer.h"
+
+namespace norva::engine::sql {
+
+// One statement in SQLite's dialect, placeholders numbered ?1..?n.
+struct CompiledSql {
+    QString text;
+    QStringList parameters;  // name behind ?k at k - 1, upper case
+    std::vector<int> valueIndexes;  // for each ?k, the index of its value in the program
+};
+
+// Turns one Oracle SQL statement (its tokens, without the final ';') into
+// SQLite's dialect with Oracle's results: schema-qualified names, DUAL,
+// SYSDATE, '' as NULL, || with NULL as empty, DECODE and the other built-in
+// functions, ROWNUM limits, Oracle's NULL ordering, DELETE without FROM,
+// package functions by their dotted names and Oracle's column headings.
+CompiledSql rewrite(Tokens tokens);
+
+// SQLite text for tokens, without rewriting (used for headings and tests).
+QString render(const Tokens& tokens, bool compact = false);
+
+// For each '(' and ')' the index of its partner, -1 elsewhere. Unbalanced
+// parentheses throw OracleError.
+std::vector<int> matchParentheses(const Tokens& tokens);
+
+bool isReservedWord(const Token& token);
+
+}  // namespace norva::engine::sql

@@ -1,0 +1,584 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <optional>
+#include <thread>
+
+#include "core/Handle.h"
+#include "norva/engine/Connection.h"
+#include "norva/engine/Driver.h"
+#include "norva/engine/Errors.h"
+#include "norva/engine/Session.h"
+#include "norva_engine.h"
+
+namespace norva::engine {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class QtDriverTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "qt_driver_test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);  // lives as long as the process
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        path_ = dir_.filePath(u"test.norvadb"_s);
+        OpenOptions options;
+        options.create = true;
+        auto connection = Connection::open(path_, Session::defaultSession(), options);
+        connection->execute(u"CREATE TABLE t (n NUMBER, s VARCHAR2(50), d DATE)"_s);
+        connection->close();
+        db_ = addDatabase(u"main"_s);
+        db_.setDatabaseName(path_);
+        ASSERT_TRUE(db_.open()) << db_.lastError().text().toStdString();
+    }
+
+    void TearDown() override
+    {
+        const QStringList names = connectionNames_;
+        db_ = QSqlDatabase();
+        for (const QString& name : names)
+            QSqlDatabase::removeDatabase(name);
+    }
+
+    QSqlDatabase addDatabase(const QString& suffix)
+    {
+        const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                             u'.' + suffix;
+        connectionNames_.append(name);
+        return QSqlDatabase::addDatabase(QString::fromLatin1(Driver::driverName), name);
+    }
+
+    QSqlDatabase openSecond()
+    {
+        QSqlDatabase other = addDatabase(u"second"_s);
+        other.setDatabaseName(path_);
+        EXPECT_TRUE(other.open()) << other.lastError().text().toStdString();
+        return other;
+    }
+
+    static Driver* driverOf(const QSqlDatabase& db) { return static_cast<Driver*>(db.driver()); }
+
+    // Runs a statement that must succeed.
+    static QSqlQuery run(const QSqlDatabase& db, const QString& sql)
+    {
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        return query;
+    }
+
+    QSqlQuery run(const QString& sql) const { return run(db_, sql); }
+
+    static QVariant scalar(const QSqlDatabase& db, const QString& sql)
+    {
+        QSqlQuery query = run(db, sql);
+        return query.next() ? query.value(0) : QVariant();
+    }
+
+    QVariant scalar(const QString& sql) const { return scalar(db_, sql); }
+
+    void insertNumbers(int count)
+    {
+        QSqlQuery insert(db_);
+        ASSERT_TRUE(insert.prepare(u"INSERT INTO t (n) VALUES (:n)"_s));
+        for (int n = 1; n <= count; ++n) {
+            insert.bindValue(u":n"_s, n);
+            ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+        }
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+    QSqlDatabase db_;
+    QStringList connectionNames_;
+};
+
+TEST_F(QtDriverTest, LoadingTheEngineRegistersTheDriverWithItsFeatures)
+{
+    EXPECT_TRUE(QSqlDatabase::isDriverAvailable(QString::fromLatin1(Driver::driverName)));
+    const QSqlDriver* driver = db_.driver();
+    EXPECT_TRUE(driver->hasFeature(QSqlDriver::Transactions));
+    EXPECT_TRUE(driver->hasFeature(QSqlDriver::NamedPlaceholders));
+    EXPECT_FALSE(driver->hasFeature(QSqlDriver::QuerySize));
+    EXPECT_FALSE(driver->hasFeature(QSqlDriver::LastInsertId));
+}
+
+TEST_F(QtDriverTest, NamedPlaceholdersMatchTheStatementsOwnParsing)
+{
+    struct Case {
+        const char* sql;
+        QList<std::pair<QString, QVariant>> binds;
+        QVariantList expected;
+    };
+    const Case cases[] = {
+        {"SELECT :Value + :VALUE, :value FROM dual", {{u":value"_s, 2}}, {4, 2}},
+        {"SELECT :a FROM dual", {{u"A"_s, 7}}, {7}},
+        {"SELECT :1 - :2 FROM dual", {{u":2"_s, 1}, {u":1"_s, 10}}, {9}},
+        // Qt's own parser would take the apostrophe of the comment for a quote
+        // and rewrite the '?' inside the literal.
+        {"SELECT /* it's :x */ 'why?', :n FROM dual -- :y", {{u":n"_s, 3}}, {u"why?"_s, 3}},
+        {"SELECT :n FROM dual", {{u":n"_s, 1}, {u":unused"_s, 2}}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QSqlQuery query(db_);
+        ASSERT_TRUE(query.prepare(QString::fromUtf8(c.sql))) << query.lastError().text().toStdString();
+        for (const auto& [name, value] : c.binds)
+            query.bindValue(name, value);
+        ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        ASSERT_TRUE(query.next());
+        for (qsizetype i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(query.value(int(i)).toString(), c.expected[i].toString()) << "column " << i;
+    }
+}
+
+TEST_F(QtDriverTest, BoundValuesStayVisibleThroughQt)
+{
+    QSqlQuery query(db_);
+    ASSERT_TRUE(query.prepare(u"SELECT :a + :b FROM dual"_s));
+    query.bindValue(u":a"_s, 1);
+    query.bindValue(u":b"_s, 2);
+    EXPECT_EQ(query.boundValue(u":b"_s).toInt(), 2);
+    EXPECT_EQ(query.boundValues().size(), 2);
+}
+
+TEST_F(QtDriverTest, PositionalBindingFollowsTheOrderOfDistinctPlaceholders)
+{
+    QSqlQuery query(db_);
+    ASSERT_TRUE(query.prepare(u"SELECT :a * 100 + :b * 10 + :a FROM dual"_s));
+    query.addBindValue(1);
+    query.addBindValue(2);
+    ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 121);
+
+    query.bindValue(1, 5);  // the other value is kept from the last run
+    ASSERT_TRUE(query.exec());
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 151);
+}
+
+TEST_F(QtDriverTest, MissingBindFailsWithOracleText)
+{
+    QSqlQuery query(db_);
+    ASSERT_TRUE(query.prepare(u"SELECT :a, :b FROM dual"_s));
+    query.bindValue(u":a"_s, 1);
+    EXPECT_FALSE(query.exec());
+    EXPECT_EQ(query.lastError().nativeErrorCode(), u"1008"_s);
+    EXPECT_TRUE(query.lastError().databaseText().startsWith(u"ORA-01008"_s));
+}
+
+TEST_F(QtDriverTest, TypedValuesRoundTrip)
+{
+    const QDateTime moment(QDate(2024, 2, 29), QTime(13, 45, 10));
+    struct Case {
+        const char* name;
+        const char* column;
+        QVariant bound;
+        QVariant expected;  // invalid: NULL
+    };
+    const Case cases[] = {
+        {"integer", "n", qlonglong(42), qlonglong(42)},
+        {"double", "n", 2.5, 2.5},
+        {"text", "s", u"Ação"_s, u"Ação"_s},
+        {"empty text is NULL", "s", u""_s, QVariant()},
+        {"null", "s", QVariant(), QVariant()},
+        {"typed null", "n", QVariant(QMetaType::fromType<double>()), QVariant()},
+        {"date", "d", QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"date and time", "d", moment, moment},
+    };
+    QSqlQuery insert(db_);
+    QSqlQuery select(db_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(u"DELETE FROM t"_s);
+        ASSERT_TRUE(insert.prepare(u"INSERT INTO t (%1) VALUES (:v)"_s.arg(QString::fromLatin1(c.column))));
+        insert.bindValue(u":v"_s, c.bound);
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+        EXPECT_EQ(insert.numRowsAffected(), 1);
+
+        ASSERT_TRUE(select.exec(u"SELECT %1 FROM t"_s.arg(QString::fromLatin1(c.column))));
+        ASSERT_TRUE(select.next());
+        if (!c.expected.isValid()) {
+            EXPECT_TRUE(select.isNull(0));
+            EXPECT_TRUE(select.value(0).isNull());
+        } else {
+            EXPECT_FALSE(select.isNull(0));
+            EXPECT_EQ(select.value(0).metaType(), c.expected.metaType());
+            EXPECT_EQ(select.value(0), c.expected);
+        }
+    }
+}
+
+TEST_F(QtDriverTest, ScrollableQueryRevisitsRowsItHasRead)
+{
+    insertNumbers(5);
+    QSqlQuery query(db_);
+    ASSERT_TRUE(query.exec(u"SELECT n FROM t ORDER BY n"_s));
+    EXPECT_TRUE(query.isSelect());
+    EXPECT_EQ(query.size(), -1);
+    EXPECT_EQ(query.numRowsAffected(), -1);
+
+    ASSERT_TRUE(query.next());
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 2);
+    ASSERT_TRUE(query.previous());
+    EXPECT_EQ(query.value(0).toInt(), 1);
+    EXPECT_FALSE(query.previous());
+    EXPECT_EQ(query.at(), QSql::BeforeFirstRow);
+    ASSERT_TRUE(query.seek(3));
+    EXPECT_EQ(query.value(0).toInt(), 4);
+    ASSERT_TRUE(query.first());
+    EXPECT_EQ(query.value(0).toInt(), 1);
+    ASSERT_TRUE(query.last());
+    EXPECT_EQ(query.at(), 4);
+    EXPECT_EQ(query.value(0).toInt(), 5);
+    EXPECT_FALSE(query.next());
+    ASSERT_TRUE(query.previous());  // from after the last row back onto it
+    EXPECT_EQ(query.value(0).toInt(), 5);
+    EXPECT_FALSE(query.seek(5));
+    ASSERT_TRUE(query.seek(2));
+    EXPECT_EQ(query.value(0).toInt(), 3);
+}
+
+TEST_F(QtDriverTest, ForwardOnlyQueryOnlyMovesAhead)
+{
+    insertNumbers(4);
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    ASSERT_TRUE(query.exec(u"SELECT n FROM t ORDER BY n"_s));
+    ASSERT_TRUE(query.next());
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 2);
+    EXPECT_FALSE(query.first());
+    ASSERT_TRUE(query.seek(3));  // skips a row
+    EXPECT_EQ(query.value(0).toInt(), 4);
+    EXPECT_FALSE(query.next());
+
+    ASSERT_TRUE(query.exec(u"SELECT n FROM t ORDER BY n"_s));
+    ASSERT_TRUE(query.next());
+    ASSERT_TRUE(query.last());
+    EXPECT_EQ(query.at(), 3);
+    EXPECT_EQ(query.value(0).toInt(), 4);
+    EXPECT_FALSE(query.isNull(0));
+
+    ASSERT_TRUE(query.exec(u"SELECT n FROM t WHERE n > 10"_s));
+    EXPECT_FALSE(query.next());
+    EXPECT_FALSE(query.last());
+}
+
+TEST_F(QtDriverTest, RecordNamesColumnsWithTheirTypes)
+{
+    run(u"INSERT INTO t (n, s, d) VALUES (1, 'a', SYSDATE)"_s);
+    QSqlQuery query(db_);
+    ASSERT_TRUE(query.exec(u"SELECT n, s, d, s || 'x' AS computed FROM t"_s));
+    ASSERT_TRUE(query.next());
+    const QSqlRecord record = query.record();
+    ASSERT_EQ(record.count(), 4);
+    EXPECT_EQ(record.fieldName(0), u"N"_s);
+    EXPECT_EQ(record.field(1).metaType(), QMetaType::fromType<QString>());
+    EXPECT_EQ(record.field(2).metaType(), QMetaType::fromType<QDateTime>());
+    EXPECT_EQ(record.fieldName(3), u"COMPUTED"_s);
+    EXPECT_EQ(record.field(3).metaType(), QMetaType::fromType<QString>());  // from the row
+    EXPECT_EQ(record.value(1).toString(), u"a"_s);
+
+    const QSqlRecord table = db_.record(u"t"_s);
+    ASSERT_EQ(table.count(), 3);
+    EXPECT_EQ(table.field(2).metaType(), QMetaType::fromType<QDateTime>());
+    EXPECT_TRUE(db_.record(u"missing"_s).isEmpty());
+}
+
+TEST_F(QtDriverTest, NonQueryIsActiveAndTellsRowsAffected)
+{
+    insertNumbers(3);
+    QSqlQuery query(db_);
+    ASSERT_TRUE(query.exec(u"UPDATE t SET s = 'x' WHERE n >= 2"_s));
+    EXPECT_TRUE(query.isActive());
+    EXPECT_FALSE(query.isSelect());
+    EXPECT_EQ(query.numRowsAffected(), 2);
+    EXPECT_FALSE(query.next());
+}
+
+TEST_F(QtDriverTest, PreparedQueryRunsAgainWhileItsRowsAreHalfRead)
+{
+    insertNumbers(5);
+    QSqlQuery query(db_);
+    ASSERT_TRUE(query.prepare(u"SELECT n FROM t WHERE n >= :low ORDER BY n"_s));
+    query.bindValue(u":low"_s, 2);
+    ASSERT_TRUE(query.exec());
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 2);
+    query.bindValue(u":LOW"_s, 4);
+    ASSERT_TRUE(query.exec());
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 4);
+    ASSERT_TRUE(query.next());
+    EXPECT_FALSE(query.next());
+}
+
+TEST_F(QtDriverTest, BatchBindsOneListElementPerRun)
+{
+    QSqlQuery query(db_);
+    ASSERT_TRUE(query.prepare(u"INSERT INTO t (n, s) VALUES (:n, 'v' || :n)"_s));
+    query.bindValue(u":n"_s, QVariantList{1, 2, 3});
+    ASSERT_TRUE(query.execBatch()) << query.lastError().text().toStdString();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t WHERE s = 'v' || n"_s).toInt(), 3);
+}
+
+TEST_F(QtDriverTest, QueryModelLoadsRowsLazily)
+{
+    insertNumbers(300);
+    QSqlQueryModel model;
+    model.setQuery(u"SELECT n FROM t ORDER BY n"_s, db_);
+    ASSERT_FALSE(model.lastError().isValid()) << model.lastError().text().toStdString();
+    EXPECT_LT(model.rowCount(), 300);
+    while (model.canFetchMore())
+        model.fetchMore();
+    ASSERT_EQ(model.rowCount(), 300);
+    EXPECT_EQ(model.data(model.index(299, 0)).toInt(), 300);
+    EXPECT_EQ(model.data(model.index(0, 0)).toInt(), 1);
+}
+
+TEST_F(QtDriverTest, TransactionsCommitAndRollBack)
+{
+    QSqlDatabase other = openSecond();
+    ASSERT_TRUE(db_.transaction());
+    run(u"INSERT INTO t (n) VALUES (1)"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t"_s).toInt(), 1);  // uncommitted, same connection
+    EXPECT_EQ(scalar(other, u"SELECT COUNT(*) FROM t"_s).toInt(), 0);
+    ASSERT_TRUE(db_.commit()) << db_.lastError().text().toStdString();
+    EXPECT_EQ(scalar(other, u"SELECT COUNT(*) FROM t"_s).toInt(), 1);
+
+    ASSERT_TRUE(db_.transaction());
+    run(u"INSERT INTO t (n) VALUES (2)"_s);
+    ASSERT_TRUE(db_.rollback());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t"_s).toInt(), 1);
+}
+
+TEST_F(QtDriverTest, TransactionFailureCarriesOracleText)
+{
+    ASSERT_TRUE(db_.transaction());
+    EXPECT_FALSE(db_.transaction());  // no nested transactions
+    EXPECT_EQ(db_.lastError().type(), QSqlError::TransactionError);
+    EXPECT_FALSE(db_.lastError().databaseText().isEmpty());
+    EXPECT_TRUE(db_.rollback());
+}
+
+TEST_F(QtDriverTest, ErrorsCarryTheOracleTextUnchanged)
+{
+    QSqlQuery query(db_);
+    EXPECT_FALSE(query.exec(u"SELECT * FROM missing"_s));
+    EXPECT_EQ(query.lastError().databaseText(), u"ORA-00942: table or view does not exist"_s);
+    EXPECT_EQ(query.lastError().nativeErrorCode(), u"942"_s);
+    EXPECT_EQ(query.lastError().type(), QSqlError::StatementError);
+
+    // A block's text, with its PL/SQL framing, as the engine itself words it.
+    const QString block = u"BEGIN\n  INSERT INTO t (n) VALUES (1);\n  INSERT INTO missing (n) VALUES (2);\nEND;"_s;
+    QString expected;
+    try {
+        driverOf(db_)->connection()->execute(block);
+    } catch (const OracleError& error) {
+        expected = error.text();
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_FALSE(query.exec(block));
+    EXPECT_EQ(query.lastError().databaseText(), expected);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t"_s).toInt(), 0);
+}
+
+TEST_F(QtDriverTest, FailureWhileReadingRowsReachesLastError)
+{
+    run(u"INSERT INTO t (n, s) VALUES (1, '1')"_s);
+    run(u"INSERT INTO t (n, s) VALUES (2, 'two')"_s);
+    QSqlQuery query(db_);
+    // No ORDER BY: SQLite would compute every row before the first, to sort.
+    ASSERT_TRUE(query.exec(u"SELECT TO_NUMBER(s) FROM t"_s)) << query.lastError().text().toStdString();
+    ASSERT_TRUE(query.next());
+    EXPECT_FALSE(query.next());
+    EXPECT_EQ(query.lastError().nativeErrorCode(), u"1722"_s);
+    EXPECT_TRUE(query.lastError().databaseText().startsWith(u"ORA-01722"_s));
+}
+
+TEST_F(QtDriverTest, OpeningAMissingFileFailsWithOracleText)
+{
+    const QString absent = dir_.filePath(u"absent.norvadb"_s);
+    std::optional<OracleError> expected;
+    try {
+        Connection::open(absent, Session::defaultSession());
+    } catch (const OracleError& error) {
+        expected = error;
+    }
+    ASSERT_TRUE(expected);
+
+    QSqlDatabase db = addDatabase(u"missing"_s);
+    db.setDatabaseName(absent);
+    EXPECT_FALSE(db.open());
+    EXPECT_TRUE(db.isOpenError());
+    EXPECT_EQ(db.lastError().type(), QSqlError::ConnectionError);
+    EXPECT_EQ(db.lastError().driverText(), u"Unable to open database"_s);
+    EXPECT_EQ(db.lastError().databaseText(), expected->text());
+    EXPECT_EQ(db.lastError().nativeErrorCode(), QString::number(expected->code()));
+}
+
+TEST_F(QtDriverTest, OwnConnectionOffersAStableHandle)
+{
+    const auto* handle = db_.driver()->handle().value<norva_db*>();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->connection, driverOf(db_)->connection());
+    EXPECT_EQ(db_.driver()->handle().value<norva_db*>(), handle);
+    EXPECT_FALSE(driverOf(db_)->isAdopted());
+
+    db_.close();
+    EXPECT_EQ(driverOf(db_)->connection(), nullptr);
+    EXPECT_EQ(db_.driver()->handle().value<norva_db*>(), nullptr);
+}
+
+class AdoptedHandleTest : public QtDriverTest {
+protected:
+    void SetUp() override
+    {
+        QtDriverTest::SetUp();
+        ASSERT_EQ(norva_db_open(path_.toUtf8().constData(), nullptr, nullptr, &host_), 0) << norva_last_error();
+        adopted_ = addDatabase(u"adopted"_s);
+    }
+
+    void TearDown() override
+    {
+        adopted_ = QSqlDatabase();
+        norva_db_close(host_);
+        QtDriverTest::TearDown();
+    }
+
+    norva_db* host_ = nullptr;
+    QSqlDatabase adopted_;
+};
+
+TEST_F(AdoptedHandleTest, SharesTheHostsUncommittedWork)
+{
+    ASSERT_TRUE(driverOf(adopted_)->adopt(host_)) << adopted_.lastError().text().toStdString();
+    EXPECT_TRUE(adopted_.isOpen());
+    EXPECT_TRUE(driverOf(adopted_)->isAdopted());
+    EXPECT_EQ(adopted_.driver()->handle().value<norva_db*>(), host_);
+
+    host_->connection->beginTransaction();
+    ASSERT_EQ(norva_db_exec(host_, "INSERT INTO t (n) VALUES (7)"), 0) << norva_last_error();
+    EXPECT_EQ(scalar(adopted_, u"SELECT COUNT(*) FROM t WHERE n = 7"_s).toInt(), 1);
+    EXPECT_EQ(scalar(db_, u"SELECT COUNT(*) FROM t WHERE n = 7"_s).toInt(), 0);  // another native connection
+
+    run(adopted_, u"INSERT INTO t (n) VALUES (8)"_s);
+    EXPECT_TRUE(host_->connection->inTransaction());
+    host_->connection->rollback();
+    EXPECT_EQ(scalar(adopted_, u"SELECT COUNT(*) FROM t"_s).toInt(), 0);
+}
+
+TEST_F(AdoptedHandleTest, ClosingLetsGoWithoutClosingTheHostsHandle)
+{
+    ASSERT_TRUE(driverOf(adopted_)->adopt(host_));
+    adopted_.close();
+    EXPECT_FALSE(adopted_.isOpen());
+    EXPECT_FALSE(driverOf(adopted_)->isAdopted());
+    EXPECT_EQ(driverOf(adopted_)->connection(), nullptr);
+    EXPECT_EQ(norva_db_exec(host_, "INSERT INTO t (n) VALUES (1)"), 0) << norva_last_error();
+}
+
+TEST_F(AdoptedHandleTest, RefusesAHandleOfAnotherSession)
+{
+    norva_session* session = norva_session_new();
+    norva_db* foreign = nullptr;
+    ASSERT_EQ(norva_db_open(path_.toUtf8().constData(), session, nullptr, &foreign), 0) << norva_last_error();
+
+    EXPECT_FALSE(driverOf(adopted_)->adopt(foreign));
+    EXPECT_EQ(adopted_.lastError().databaseText(), u"Database handle owned by a different session"_s);
+    EXPECT_FALSE(adopted_.isOpen());
+    EXPECT_EQ(driverOf(adopted_)->connection(), nullptr);
+
+    // A driver set to that session takes it.
+    driverOf(adopted_)->setSession(session->session);
+    EXPECT_TRUE(driverOf(adopted_)->adopt(foreign));
+    adopted_.close();
+
+    norva_db_close(foreign);
+    norva_session_free(session);
+}
+
+TEST_F(AdoptedHandleTest, RefusesANullHandle)
+{
+    EXPECT_FALSE(driverOf(adopted_)->adopt(nullptr));
+    EXPECT_FALSE(adopted_.isOpen());
+    EXPECT_TRUE(adopted_.lastError().isValid());
+}
+
+TEST_F(AdoptedHandleTest, AdoptingReplacesAnOwnConnection)
+{
+    ASSERT_TRUE(driverOf(db_)->adopt(host_));
+    EXPECT_TRUE(db_.isOpen());
+    EXPECT_EQ(driverOf(db_)->connection(), host_->connection);
+}
+
+TEST_F(QtDriverTest, WorkerThreadUsesAHandedOverDatabase)
+{
+    ASSERT_TRUE(db_.transaction());
+    QSqlDatabase handedOver = db_;
+    int counted = -1;
+    QString failure;
+    std::thread worker([&] {
+        QSqlQuery insert(handedOver);
+        if (!insert.prepare(u"INSERT INTO t (n) VALUES (:n)"_s))
+            failure = insert.lastError().text();
+        for (int n = 1; n <= 3 && failure.isEmpty(); ++n) {
+            insert.bindValue(u":n"_s, n);
+            if (!insert.exec())
+                failure = insert.lastError().text();
+        }
+        QSqlQuery count(handedOver);
+        if (count.exec(u"SELECT COUNT(*) FROM t"_s) && count.next())
+            counted = count.value(0).toInt();
+    });
+    worker.join();
+    handedOver = QSqlDatabase();
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(counted, 3);
+    ASSERT_TRUE(db_.commit());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t"_s).toInt(), 3);
+}
+
+TEST_F(QtDriverTest, CatalogueListsTablesAndEscapesOnlyWhatNeedsIt)
+{
+    run(u"CREATE VIEW v AS SELECT n FROM t"_s);
+    const QStringList tables = db_.tables(QSql::Tables);
+    EXPECT_TRUE(tables.contains(u"t"_s, Qt::CaseInsensitive));
+    EXPECT_FALSE(tables.contains(u"v"_s, Qt::CaseInsensitive));
+    EXPECT_TRUE(db_.tables(QSql::Views).contains(u"v"_s, Qt::CaseInsensitive));
+
+    const std::pair<QString, QString> identifiers[] = {
+        {u"T"_s, u"T"_s},
+        {u"NORVA_FIS.T$1"_s, u"NORVA_FIS.T$1"_s},
+        {u"my col"_s, u"\"my col\""_s},
+        {u"select"_s, u"\"select\""_s},
+        {u"a--b"_s, u"\"a--b\""_s},
+        {u"say \"hi\""_s, u"\"say \"\"hi\"\"\""_s},
+        {u"\"Quoted\""_s, u"\"Quoted\""_s},
+    };
+    for (const auto& [identifier, escaped] : identifiers)
+        EXPECT_EQ(db_.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName), escaped);
+}
+
+}  // namespace
+}  // namespace norva::engine
