@@ -57,7 +57,7 @@ const Case cases[] = {
     {"SUBSTR with a negative start counts from the end", u"SELECT SUBSTR('ABCDE', -2) FROM DUAL", u"DE"},
     {"SUBSTR with length 0 is NULL", u"SELECT NVL(SUBSTR('ABC', 1, 0), 'vazio') FROM DUAL", u"vazio"},
     {"SUBSTR counts characters", u"SELECT SUBSTR(NOME, 2, 1) FROM NORVA_FIS.PESSOA WHERE ID = 4", u"ç"},
-    {"INSTR with a negative start searches backwards", u"SELECT INSTR('1.1.01.001', '.', -4) FROM DUAL", u"4"},
+    {"INSTR with a negative start searches backwards", u"SELECT INSTR('1.1.01.001', '.', -5) FROM DUAL", u"4"},
     {"INSTR not found", u"SELECT INSTR('ABC', 'Z') FROM DUAL", u"0"},
     {"REGEXP_COUNT of an escaped dot", u"SELECT REGEXP_COUNT('1.1.01.001', '\\.') FROM DUAL", u"3"},
     {"TO_CHAR keeps a blank for the sign", u"SELECT TO_CHAR(1, '00') FROM DUAL", u" 01"},

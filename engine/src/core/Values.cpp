@@ -130,12 +130,16 @@ Decimal Decimal::fromDouble(double value)
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
     const std::string_view text(buffer, end - buffer);  // "-d.dddddddddddddde+xx"
+    const auto e = text.find('e');
     d.negative_ = text.front() == '-';
-    const std::string_view mantissa = text.substr(d.negative_ ? 1 : 0, text.find('e') - (d.negative_ ? 1 : 0));
-    for (char c : mantissa)
-        if (c != '.')
+    for (char c : text.substr(0, e))
+        if (c >= '0' && c <= '9')
             d.digits_ += c;
-    d.scale_ = 14 - std::atoi(text.data() + text.find('e') + 1);
+    // from_chars takes no '+' sign
+    const char* exponentText = text.data() + e + (text[e + 1] == '+' ? 2 : 1);
+    int exponent = 0;
+    std::from_chars(exponentText, text.data() + text.size(), exponent);
+    d.scale_ = 14 - exponent;
     d.normalize();
     return d;
 }

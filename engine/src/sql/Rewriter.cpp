@@ -405,10 +405,15 @@ void rewriteRownum(Tokens& t)
             if (t[end].isOperator(u")") || (endsClause(t[end]) && !t[end].isWord(u"GROUP") && !t[end].isWord(u"HAVING")))
                 break;
         }
-        t.insert(t.begin() + end,
-                 {word(u"LIMIT"_s), Token{TokenKind::Number, QString::number(limit), 0}, op(u")"_s)});
-        t.insert(t.begin() + selectIndex, {word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s), op(u"("_s)});
-        i += 4;
+        // Materialised, so that SQLite's flattener can neither drop the order
+        // of an inner subquery nor move the limit past an outer ORDER BY.
+        t.insert(t.begin() + end, {word(u"LIMIT"_s), Token{TokenKind::Number, QString::number(limit), 0}, op(u")"_s),
+                                   word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s), word(u"NORVA_ROWNUM"_s),
+                                   op(u")"_s)});
+        t.insert(t.begin() + selectIndex, {word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s), op(u"("_s),
+                                           word(u"WITH"_s), word(u"NORVA_ROWNUM"_s), word(u"AS"_s),
+                                           word(u"MATERIALIZED"_s), op(u"("_s)});
+        i += 9;
     }
 }
 
