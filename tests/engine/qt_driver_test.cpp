@@ -336,10 +336,14 @@ TEST_F(QtDriverTest, PreparedQueryRunsAgainWhileItsRowsAreHalfRead)
 TEST_F(QtDriverTest, BatchBindsOneListElementPerRun)
 {
     QSqlQuery query(db_);
-    ASSERT_TRUE(query.prepare(u"INSERT INTO t (n, s) VALUES (:n, 'v' || :n)"_s));
+    ASSERT_TRUE(query.prepare(u"INSERT INTO t (n, s) VALUES (:n, :tag || :n)"_s));
+    query.bindValue(u":n"_s, QVariantList{0});
     query.bindValue(u":n"_s, QVariantList{1, 2, 3});
+    query.bindValue(u":tag"_s, QVariantList{u"x"_s});
+    query.bindValue(u":tag"_s, u"v"_s);  // one value for every run
     ASSERT_TRUE(query.execBatch()) << query.lastError().text().toStdString();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t WHERE s = 'v' || n"_s).toInt(), 3);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t"_s).toInt(), 3);
 }
 
 TEST_F(QtDriverTest, QueryModelLoadsRowsLazily)

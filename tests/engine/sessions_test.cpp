@@ -149,3 +149,24 @@ TEST_F(Sessions, CApiSessionsAreDistinct)
 }
 
 }  // namespace
+
+namespace {
+
+class RoutineModules : public EngineTest, public ::testing::WithParamInterface<const char16_t*> {};
+
+TEST_P(RoutineModules, OnlyModulesOfTheEnginesOwnInstallationLoad)
+{
+    try {
+        db_->requireModule(QString::fromUtf16(GetParam()));
+        FAIL() << "module loaded";
+    } catch (const engine::OracleError& e) {
+        EXPECT_EQ(e.code(), 6508);
+    }
+    // Nothing was recorded, so the file still opens.
+    EXPECT_NO_THROW(open());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, RoutineModules,
+                         ::testing::Values(u"no_such_module", u"../bin/norva_engine", u"/tmp/x", u"Upper", u""));
+
+}  // namespace

@@ -142,4 +142,21 @@ QStringList sessionTables(sqlite3* db)
     return definitions;
 }
 
+void addModule(sqlite3* db, const QString& name)
+{
+    native::run(db, "CREATE TABLE IF NOT EXISTS \"NORVA$MODULES\"(NAME TEXT PRIMARY KEY)");
+    Query(db, "INSERT OR IGNORE INTO \"NORVA$MODULES\"(NAME) VALUES (?1)").bind(1, name).step();
+}
+
+QStringList modules(sqlite3* db)
+{
+    QStringList names;
+    if (!hasTable(db, "NORVA$MODULES"))
+        return names;
+    Query query(db, "SELECT NAME FROM \"NORVA$MODULES\" ORDER BY NAME");
+    while (query.step())
+        names << query.text(0);
+    return names;
+}
+
 }  // namespace norva::engine::catalog

@@ -6,7 +6,8 @@
 struct sqlite3;
 
 // The engine's own dictionary inside a database file: roles with their
-// password digests and the definitions of session-private tables.
+// password digests, the definitions of session-private tables and the modules
+// that hold the file's stored routines.
 namespace norva::engine::catalog {
 
 void createRole(sqlite3* db, const QString& role, const QString& password);
@@ -15,5 +16,9 @@ void verifyRole(sqlite3* db, const QString& role, const QString& password);
 
 void addSessionTable(sqlite3* db, const QString& name, const QString& definition);
 QStringList sessionTables(sqlite3* db);
+
+// Routine modules that the file's procedures live in.
+void addModule(sqlite3* db, const QString& name);
+QStringList modules(sqlite3* db);
 
 }  // namespace norva::engine::catalog

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "core/Catalog.h"
+#include "core/Modules.h"
 #include "core/Native.h"
 #include "functions/OracleFunctions.h"
 #include "norva/engine/Errors.h"
@@ -106,6 +107,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
                                    nullptr);
         native::run(db, "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY");
         connection->createSessionTables();
+        for (const QString& module : catalog::modules(db))
+            modules::load(module);
     } catch (...) {
         connection->close();
         throw;
@@ -264,6 +267,12 @@ void Connection::createSessionTable(const QString& name, const QString& definiti
 {
     catalog::addSessionTable(native(), name, definition);
     native::run(native(), definition.toUtf8().constData());
+}
+
+void Connection::requireModule(const QString& name)
+{
+    modules::load(name);
+    catalog::addModule(native(), name);
 }
 
 void Connection::createSessionTables()

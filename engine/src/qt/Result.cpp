@@ -2,6 +2,7 @@
 
 #include <QSqlField>
 #include <QSqlRecord>
+#include <algorithm>
 
 #include "norva/engine/Driver.h"
 #include "norva/engine/Errors.h"
@@ -10,54 +11,22 @@
 
 namespace norva::engine::qt {
 
-void BindValues::reset(const QStringList& parameters)
-{
-    parameters_ = parameters;
-    values_.assign(size_t(parameters.size()), QVariant());
-    bound_.assign(size_t(parameters.size()), false);
-}
+namespace {
 
-void BindValues::set(QStringView placeholder, const QVariant& value)
+// Names match the statement's placeholders without regard to case, with or
+// without the colon, by the engine's own placeholder list: Qt's matching is
+// case-sensitive and its placeholder parser does not know SQL comments.
+int positionOf(const QStringList& parameters, QStringView placeholder)
 {
     if (placeholder.startsWith(u':'))
         placeholder = placeholder.sliced(1);
-    for (qsizetype i = 0; i < parameters_.size(); ++i) {
-        if (placeholder.compare(parameters_[i], Qt::CaseInsensitive) == 0) {
-            set(int(i), value);
-            return;
-        }
-    }
+    for (qsizetype i = 0; i < parameters.size(); ++i)
+        if (placeholder.compare(parameters[i], Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
 }
 
-void BindValues::set(int position, const QVariant& value)
-{
-    if (position < 0 || size_t(position) >= values_.size())
-        return;
-    values_[size_t(position)] = value;
-    bound_[size_t(position)] = true;
-}
-
-void BindValues::applyTo(Statement& statement) const
-{
-    for (size_t i = 0; i < values_.size(); ++i)
-        if (bound_[i])
-            statement.bind(int(i), values_[i]);
-}
-
-qsizetype BindValues::batchSize() const
-{
-    for (size_t i = 0; i < values_.size(); ++i)
-        if (bound_[i])
-            return values_[i].toList().size();
-    return 0;
-}
-
-void BindValues::applyBatchRowTo(Statement& statement, qsizetype row) const
-{
-    for (size_t i = 0; i < values_.size(); ++i)
-        if (bound_[i])
-            statement.bind(int(i), values_[i].toList().value(row));
-}
+}  // namespace
 
 void RowCursor::start(Statement* statement, bool keepRows)
 {
@@ -207,7 +176,7 @@ bool Result::compile(const QString& sql)
         fail("Unable to prepare statement", error);
         return false;
     }
-    binds_.reset(statement_->parameters());
+    batchLists_.clear();
     return true;
 }
 
@@ -234,7 +203,6 @@ bool Result::exec()
     if (!statement_)
         return false;
     try {
-        binds_.applyTo(*statement_);
         statement_->execute();
     } catch (const OracleError& error) {
         fail("Unable to execute statement", error);
@@ -246,13 +214,19 @@ bool Result::exec()
 bool Result::execBatch(bool)
 {
     // The base class would bind by Qt's placeholder positions, which count a
-    // repeated name once per occurrence.
+    // repeated name once per occurrence. Placeholders bound to a single value
+    // keep it for every run.
     startRun();
     if (!statement_)
         return false;
+    qsizetype runs = 0;
+    for (const QVariant& list : batchLists_)
+        runs = std::max(runs, list.toList().size());
     try {
-        for (qsizetype row = 0, rows = binds_.batchSize(); row < rows; ++row) {
-            binds_.applyBatchRowTo(*statement_, row);
+        for (qsizetype run = 0; run < runs; ++run) {
+            for (size_t position = 0; position < batchLists_.size(); ++position)
+                if (batchLists_[position].isValid())
+                    statement_->bind(int(position), batchLists_[position].toList().value(run));
             statement_->execute();
         }
     } catch (const OracleError& error) {
@@ -262,16 +236,33 @@ bool Result::execBatch(bool)
     return finishRun();
 }
 
+// Positions follow the order of the statement's distinct placeholders.
 void Result::bindValue(int position, const QVariant& value, QSql::ParamType type)
 {
     QSqlResult::bindValue(position, value, type);
-    binds_.set(position, value);
+    bindAt(position, value);
 }
 
 void Result::bindValue(const QString& placeholder, const QVariant& value, QSql::ParamType type)
 {
     QSqlResult::bindValue(placeholder, value, type);
-    binds_.set(QStringView(placeholder), value);
+    if (statement_)
+        bindAt(positionOf(statement_->parameters(), placeholder), value);
+}
+
+// The engine keeps bound values until the next run, so they go straight to
+// the statement, even while rows of the last run are being read.
+void Result::bindAt(int position, const QVariant& value)
+{
+    if (!statement_ || position < 0 || position >= statement_->parameters().size())
+        return;
+    statement_->bind(position, value);
+    if (value.typeId() == QMetaType::QVariantList) {
+        batchLists_.resize(size_t(statement_->parameters().size()));
+        batchLists_[size_t(position)] = value;
+    } else if (size_t(position) < batchLists_.size()) {
+        batchLists_[size_t(position)] = QVariant();
+    }
 }
 
 QVariant Result::data(int column)

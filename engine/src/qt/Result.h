@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QSqlResult>
-#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -12,29 +11,6 @@ class OracleError;
 class Statement;
 
 namespace qt {
-
-// Values a QSqlQuery binds, held until it executes. Names match the
-// statement's placeholders without regard to case, with or without the colon,
-// and are resolved by the engine's own placeholder list: Qt's matching is
-// case-sensitive and its placeholder parser does not know SQL comments.
-// Positions follow the statement's placeholder order.
-class BindValues {
-public:
-    void reset(const QStringList& parameters);
-    // A name the statement does not use is ignored.
-    void set(QStringView placeholder, const QVariant& value);
-    void set(int position, const QVariant& value);
-    void applyTo(Statement& statement) const;
-
-    // Batch execution: every bound value is a list with one element per run.
-    qsizetype batchSize() const;
-    void applyBatchRowTo(Statement& statement, qsizetype row) const;
-
-private:
-    QStringList parameters_;
-    std::vector<QVariant> values_;
-    std::vector<bool> bound_;
-};
 
 // The rows of one execution of a query. The engine's cursor only moves
 // forward; when the query may scroll, every row read is kept so that earlier
@@ -103,6 +79,7 @@ protected:
 
 private:
     bool compile(const QString& sql);
+    void bindAt(int position, const QVariant& value);
     void startRun();
     bool finishRun();
     bool moveTo(int row);
@@ -112,7 +89,9 @@ private:
     void fail(const char* driverText, const OracleError& error);
 
     std::unique_ptr<Statement> statement_;
-    BindValues binds_;
+    // Lists bound for execBatch(), by placeholder position; the engine binds
+    // one element of each per run.
+    std::vector<QVariant> batchLists_;
     RowCursor rows_;
 };
 

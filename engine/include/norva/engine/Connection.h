@@ -63,6 +63,12 @@ public:
 
     QString enabledRole() const { return enabledRole_; }
 
+    // Records that this database's stored routines live in the module `name`
+    // (a shared library of the engine's installation) and loads it. Every
+    // later opening of the file loads it again, as a database brings its
+    // stored procedures along.
+    void requireModule(const QString& name);
+
     // The native connection, for the engine's own routines that need the
     // sqlite3 API directly (bulk work inside one statement).
     sqlite3* native();

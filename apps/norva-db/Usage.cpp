@@ -1,0 +1,53 @@
+#include "Usage.h"
+
+namespace norva::db {
+
+using namespace Qt::StringLiterals;
+
+QString synopsis()
+{
+    return u"Usage: norva-db sql FILE [--bind NAME=VALUE]... [STATEMENT]...\n"
+           u"       norva-db --help\n"_s;
+}
+
+QString usageText()
+{
+    return synopsis() + uR"(
+The Norva embedded database's own shell.
+
+Commands:
+  sql FILE    Runs Oracle-dialect SQL statements and PL/SQL blocks on the
+              existing database FILE, in order. Each STATEMENT argument is one
+              statement or block. Without any, they are read from standard
+              input: ';' ends a statement; a text starting with BEGIN or
+              DECLARE is a block, ended by a line holding only '/' (or by the
+              end of input). ';' inside a block, a string literal or a comment
+              ends nothing.
+              Each statement commits on its own; the first one that fails
+              stops the run, and those before it keep their effect.
+
+Options:
+  --bind NAME=VALUE  Gives the placeholder :NAME this value in every statement
+                     that uses it. VALUE is read as:
+                       null:                         NULL
+                       date:YYYY-MM-DD               a date
+                       datetime:YYYY-MM-DD HH:MM:SS  a date with its time
+                       text:ANYTHING                 the text ANYTHING as is
+                       a number (42, -2.5, 1e3)      a number
+                       anything else                 a text
+  -h, --help         Shows this help.
+  --                 Ends the options: every later argument is a statement.
+
+Output:
+  Each query prints a header line of its column names, then one line per row,
+  the fields separated by tabs. NULL is an empty field, numbers are written as
+  Oracle writes them (5, 2.5, .5) and dates as YYYY-MM-DD HH24:MI:SS.
+  Other statements print nothing.
+
+Exit status:
+  0 when every statement ran, 1 when one failed or FILE could not be opened
+  (Oracle's error text goes to standard error), 2 on a wrong command line.
+)"_s;
+}
+
+}  // namespace norva::db
