@@ -1,0 +1,115 @@
+// Randomised checks of the statement rewriting: arbitrary and truncated input
+// never crashes it, and the content of a string literal never changes on its
+// way through the engine.
+#include "EngineFixture.h"
+
+#include <QRandomGenerator>
+
+#include "sql/Program.h"
+
+using namespace norva;
+using namespace norva::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList fragments = {
+    u"SELECT "_s, u"FROM "_s, u"WHERE "_s, u"ORDER BY "_s, u"BEGIN "_s, u"END;"_s, u"DUAL"_s, u"ROWNUM"_s, u"= "_s,
+    u"1 "_s, u"'"_s, u"''"_s, u"\""_s, u"("_s, u")"_s, u"||"_s, u":a"_s, u":1"_s, u"--"_s, u"/*"_s, u"*/"_s,
+    u"."_s, u","_s, u";"_s, u"\n"_s, u" "_s, u"NORVA."_s, u"NORVA_FIS.X"_s, u"DECODE("_s, u"CASE "_s, u"WHEN "_s,
+    u"THEN "_s, u"ELSE "_s, u"OVER("_s, u"PARTITION BY "_s, u"DESC "_s, u"DELETE "_s, u"SET ROLE "_s,
+    u"IDENTIFIED BY "_s, u"CREATE GLOBAL TEMPORARY TABLE "_s, u"DATE "_s, u"SYSDATE "_s, u"-"_s, u"*"_s, u"ç"_s,
+    u"/"_s, u"NULL "_s, u"UNION ALL "_s};
+
+// A statement of the suite, so that truncations cut real structure.
+const QString realStatement =
+    u"select tmp.codigo_empresa\r\n,   tmp.classificacao_raiz\r\n,   sum(tmp.qtde)over()qtde_total\r\n"
+    u"from(select t.codigo_empresa\r\n, case when (regexp_count(t.classificacao, '\\.')+1) >2 then\r\n"
+    u"nvl(substr(t.classificacao,1,(instr(t.classificacao,'.',-(REGEXP_COUNT(t.classificacao, '\\.'))))-1),t.classificacao)\r\n"
+    u"else\r\nt.classificacao\r\nend classificacao_raiz\r\n"
+    u", '('||TO_CHAR(t.codigo_empresa,'09')||') '||t.nome descricao /* hint */ -- comment\r\n"
+    u"from norva_fis.conta_contabil t\r\nwhere t.codigo_empresa = :codigo_empresa and rownum <= 5\r\n"
+    u")tmp\r\norder by tmp.classificacao_raiz desc"_s;
+
+const QString realBlock =
+    u"BEGIN\r\ninsert into norva_fis.inconsistencia(codigo_empresa,\r\nchave\r\n)\r\n"
+    u"values(:p_codigo_empresa\r\n,  null--v_chave\r\n);\r\nnorva.pkg.proc(:a, 'x;y', DATE '2026-01-01');\r\ncommit;\r\nEND;"_s;
+
+// Compiling either succeeds or reports Oracle's kind of failure.
+void compileSafely(const QString& text)
+{
+    try {
+        engine::compile(text);
+    } catch (const engine::OracleError&) {
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "unexpected failure " << e.what() << " for: " << text.toStdString();
+    }
+}
+
+TEST(RewriterRandom, ArbitraryInputNeverCrashes)
+{
+    QRandomGenerator random(20261215);
+    for (int round = 0; round < 4000; ++round) {
+        QString text;
+        const int pieces = random.bounded(1, 40);
+        for (int k = 0; k < pieces; ++k)
+            text += fragments[random.bounded(int(fragments.size()))];
+        compileSafely(text);
+    }
+}
+
+TEST(RewriterRandom, EveryTruncationOfRealStatementsIsHandled)
+{
+    for (const QString& statement : {realStatement, realBlock}) {
+        for (int length = 0; length <= statement.size(); ++length)
+            compileSafely(statement.left(length));
+    }
+}
+
+TEST(RewriterRandom, RandomBytesAsTextNeverCrash)
+{
+    QRandomGenerator random(7);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = random.bounded(0, 120);
+        for (int k = 0; k < length; ++k)
+            text += QChar(char16_t(random.bounded(1, 0x250)));
+        compileSafely(text);
+    }
+}
+
+class LiteralContent : public EngineTest {
+protected:
+    QString randomContent(QRandomGenerator& random)
+    {
+        static const QStringList parts = {u"'"_s, u"''"_s, u"\""_s, u"--"_s, u"/*"_s, u"*/"_s, u":a"_s, u":1"_s,
+                                          u"||"_s, u";"_s, u"\n"_s, u"\r\n"_s, u" "_s, u"  "_s, u"x"_s, u"ção"_s,
+                                          u"NORVA.X"_s, u"ROWNUM = 1"_s, u"?1"_s, u"%"_s, u"\\."_s, u"END;"_s};
+        QString content;
+        const int pieces = random.bounded(0, 8);
+        for (int k = 0; k < pieces; ++k)
+            content += parts[random.bounded(int(parts.size()))];
+        return content;
+    }
+
+    static QString literal(const QString& content) { return u'\'' + QString(content).replace(u"'"_s, u"''"_s) + u'\''; }
+};
+
+TEST_F(LiteralContent, SurvivesQueriesConcatenationAndBlocks)
+{
+    exec(u"CREATE TABLE NORVA_FIS.TEXTO (ID NUMBER, CONTEUDO VARCHAR2(400))"_s);
+    QRandomGenerator random(42);
+    for (int round = 0; round < 300; ++round) {
+        const QString content = randomContent(random);
+        const QString expected = content.isEmpty() ? u"<null>"_s : content;
+        const QString lit = literal(content);
+
+        EXPECT_EQ(query(u"SELECT "_s + lit + u" V FROM DUAL"_s), expected);
+        EXPECT_EQ(query(u"SELECT 'a' || "_s + lit + u" || 'b' FROM DUAL"_s), u'a' + content + u'b');
+        exec(u"BEGIN\n  INSERT INTO NORVA_FIS.TEXTO VALUES (:id, "_s + lit + u"); -- it's done; END;\nEND;"_s,
+             {{u"id"_s, double(round)}});
+        EXPECT_EQ(query(u"SELECT CONTEUDO FROM NORVA_FIS.TEXTO WHERE ID = :id"_s, {{u"id"_s, double(round)}}), expected);
+    }
+}
+
+}  // namespace
