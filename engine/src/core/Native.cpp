@@ -10,17 +10,28 @@ namespace norva::engine::native {
 
 using namespace Qt::StringLiterals;
 
-void bind(sqlite3_stmt* statement, int index, const QVariant& value)
+namespace {
+
+// An engine value as SQLite stores it: the empty string and invalid or null
+// variants are NULL, dates their stored text.
+struct NativeValue {
+    enum class Kind { Null, Integer, Real, Text, Blob } kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;  // UTF-8 text or blob
+};
+
+NativeValue toNative(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull()) {
-        sqlite3_bind_null(statement, index);
-        return;
-    }
+    NativeValue n;
+    if (!value.isValid() || value.isNull())
+        return n;
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        sqlite3_bind_double(statement, index, value.toDouble());
-        return;
+        n.kind = NativeValue::Kind::Real;
+        n.real = value.toDouble();
+        return n;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -28,28 +39,49 @@ void bind(sqlite3_stmt* statement, int index, const QVariant& value)
     case QMetaType::Long:
     case QMetaType::Short:
     case QMetaType::Bool:
-        sqlite3_bind_int64(statement, index, value.toLongLong());
-        return;
+        n.kind = NativeValue::Kind::Integer;
+        n.integer = value.toLongLong();
+        return n;
     case QMetaType::QDate:
-        sqlite3_bind_text(statement, index, toDateText(value.toDate()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        return;
+        n.kind = NativeValue::Kind::Text;
+        n.bytes = toDateText(value.toDate()).toUtf8();
+        return n;
     case QMetaType::QDateTime:
-        sqlite3_bind_text(statement, index, toDateText(value.toDateTime()).toUtf8().constData(), -1,
-                          SQLITE_TRANSIENT);
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        return;
+        n.kind = NativeValue::Kind::Text;
+        n.bytes = toDateText(value.toDateTime()).toUtf8();
+        return n;
+    case QMetaType::QByteArray:
+        n.kind = NativeValue::Kind::Blob;
+        n.bytes = value.toByteArray();
+        return n;
+    default:
+        n.bytes = value.toString().toUtf8();
+        n.kind = n.bytes.isEmpty() ? NativeValue::Kind::Null : NativeValue::Kind::Text;
+        return n;
     }
-    default: {
-        const QString text = value.toString();
-        if (text.isEmpty()) {
-            sqlite3_bind_null(statement, index);
-            return;
-        }
-        sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-    }
+}
+
+}  // namespace
+
+void bind(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    const NativeValue n = toNative(value);
+    switch (n.kind) {
+    case NativeValue::Kind::Null:
+        sqlite3_bind_null(statement, index);
+        return;
+    case NativeValue::Kind::Integer:
+        sqlite3_bind_int64(statement, index, n.integer);
+        return;
+    case NativeValue::Kind::Real:
+        sqlite3_bind_double(statement, index, n.real);
+        return;
+    case NativeValue::Kind::Text:
+        sqlite3_bind_text(statement, index, n.bytes.constData(), int(n.bytes.size()), SQLITE_TRANSIENT);
+        return;
+    case NativeValue::Kind::Blob:
+        sqlite3_bind_blob(statement, index, n.bytes.constData(), int(n.bytes.size()), SQLITE_TRANSIENT);
+        return;
     }
 }
 
@@ -114,37 +146,23 @@ QVariant value(sqlite3_value* v)
 
 void setResult(sqlite3_context* context, const QVariant& value)
 {
-    if (!value.isValid() || value.isNull()) {
+    const NativeValue n = toNative(value);
+    switch (n.kind) {
+    case NativeValue::Kind::Null:
         sqlite3_result_null(context);
         return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_result_double(context, value.toDouble());
+    case NativeValue::Kind::Integer:
+        sqlite3_result_int64(context, n.integer);
         return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-        sqlite3_result_int64(context, value.toLongLong());
+    case NativeValue::Kind::Real:
+        sqlite3_result_double(context, n.real);
         return;
-    case QMetaType::QDate:
-        sqlite3_result_text(context, toDateText(value.toDate()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    case NativeValue::Kind::Text:
+        sqlite3_result_text(context, n.bytes.constData(), int(n.bytes.size()), SQLITE_TRANSIENT);
         return;
-    case QMetaType::QDateTime:
-        sqlite3_result_text(context, toDateText(value.toDateTime()).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    case NativeValue::Kind::Blob:
+        sqlite3_result_blob(context, n.bytes.constData(), int(n.bytes.size()), SQLITE_TRANSIENT);
         return;
-    default: {
-        const QByteArray utf8 = value.toString().toUtf8();
-        if (utf8.isEmpty())
-            sqlite3_result_null(context);
-        else
-            sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
     }
 }
 

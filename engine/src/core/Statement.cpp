@@ -38,6 +38,13 @@ sqlite3_stmt* prepare(Connection& connection, const QString& text)
     return statement;
 }
 
+[[noreturn]] void failAndReset(sqlite3* db, sqlite3_stmt* statement, int resultCode)
+{
+    OracleError failure = native::error(db, resultCode);
+    sqlite3_reset(statement);
+    throw failure;
+}
+
 void bindSlots(sqlite3_stmt* statement, const sql::CompiledSql& sql, const std::vector<QVariant>& values)
 {
     sqlite3_reset(statement);
@@ -154,11 +161,8 @@ void Statement::runQuery()
         done_ = false;
         return;
     }
-    if (rc != SQLITE_DONE) {
-        OracleError failure = native::error(db, rc);
-        sqlite3_reset(native_);
-        throw failure;
-    }
+    if (rc != SQLITE_DONE)
+        failAndReset(db, native_, rc);
     rowsAffected_ = sqlite3_changes64(db);
     sqlite3_reset(native_);
 }
@@ -226,11 +230,8 @@ void Statement::runStep(size_t index, QVariantList* row)
                 row->append(native::column(statement, c));
         }
     }
-    if (rc != SQLITE_DONE) {
-        OracleError failure = native::error(db, rc);
-        sqlite3_reset(statement);
-        throw failure;
-    }
+    if (rc != SQLITE_DONE)
+        failAndReset(db, statement, rc);
     sqlite3_reset(statement);
 }
 
@@ -246,11 +247,8 @@ bool Statement::next()
     if (rc == SQLITE_ROW)
         return true;
     done_ = true;
-    if (rc != SQLITE_DONE) {
-        OracleError failure = native::error(connection_->native(), rc);
-        sqlite3_reset(native_);
-        throw failure;
-    }
+    if (rc != SQLITE_DONE)
+        failAndReset(connection_->native(), native_, rc);
     sqlite3_reset(native_);
     return false;
 }
