@@ -125,12 +125,26 @@ void rawRead(const QString& path, int rows)
     sqlite3* db = openRaw(path);
     sqlite3_stmt* select = nullptr;
     check(db, sqlite3_prepare_v2(db, "SELECT n, s, d FROM t", -1, &select, nullptr));
+    // A C program that reads rows keeps their values: the number, a copy of
+    // the text and the date's fields, as the driver's caller gets them.
+    struct DateFields {
+        int year, month, day, hour, minute, second;
+    };
+    auto digits = [](const unsigned char* p, int count) {
+        int value = 0;
+        for (int i = 0; i < count; ++i)
+            value = value * 10 + (p[i] - '0');
+        return value;
+    };
+    std::string text;
     int read = 0;
     while (sqlite3_step(select) == SQLITE_ROW) {
         benchmark::DoNotOptimize(sqlite3_column_int64(select, 0));
-        benchmark::DoNotOptimize(sqlite3_column_text(select, 1));
-        benchmark::DoNotOptimize(sqlite3_column_bytes(select, 1));
-        benchmark::DoNotOptimize(sqlite3_column_text(select, 2));
+        text.assign(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)), size_t(sqlite3_column_bytes(select, 1)));
+        benchmark::DoNotOptimize(text);
+        const unsigned char* d = sqlite3_column_text(select, 2);
+        DateFields date{digits(d, 4), digits(d + 5, 2), digits(d + 8, 2), digits(d + 11, 2), digits(d + 14, 2), digits(d + 17, 2)};
+        benchmark::DoNotOptimize(date);
         ++read;
     }
     sqlite3_finalize(select);

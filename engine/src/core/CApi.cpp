@@ -68,7 +68,7 @@ void norva_db_close(norva_db* db)
 int norva_db_exec(norva_db* db, const char* sql)
 {
     if (!db || !sql)
-        return fail(OracleError(norva::engine::ora::NotConnected, QStringLiteral("ORACLE not available")));
+        return fail(OracleError(norva::engine::ora::NotConnected, QStringLiteral("not connected to ORACLE")));
     try {
         db->connection->execute(QString::fromUtf8(sql));
         return 0;

@@ -142,7 +142,7 @@ void Connection::close()
 sqlite3* Connection::native()
 {
     if (!db_)
-        throw OracleError(ora::NotConnected, u"ORACLE not available"_s);
+        throw OracleError(ora::NotConnected, u"not connected to ORACLE"_s);
     return db_;
 }
 

@@ -44,11 +44,14 @@ NativeValue toNative(const QVariant& value)
         return n;
     case QMetaType::QDate:
         n.kind = NativeValue::Kind::Text;
-        n.bytes = toDateText(value.toDate()).toUtf8();
+        n.bytes = dateTextUtf8(value.toDate(), QTime(0, 0));
         return n;
     case QMetaType::QDateTime:
         n.kind = NativeValue::Kind::Text;
-        n.bytes = toDateText(value.toDateTime()).toUtf8();
+        {
+            const QDateTime dateTime = value.toDateTime();
+            n.bytes = dateTextUtf8(dateTime.date(), dateTime.time());
+        }
         return n;
     case QMetaType::QByteArray:
         n.kind = NativeValue::Kind::Blob;
@@ -87,13 +90,13 @@ void bind(sqlite3_stmt* statement, int index, const QVariant& value)
 
 namespace {
 
-QVariant text(const unsigned char* utf8, int bytes, bool dateColumn)
+// A text that has the stored date form is a date, unless its column is
+// declared as text.
+QVariant text(const unsigned char* utf8, int bytes)
 {
     const char* chars = reinterpret_cast<const char*>(utf8);
-    if (dateColumn || isDateText(chars, bytes)) {
-        if (auto date = parseDateText(QString::fromUtf8(chars, bytes)))
-            return *date;
-    }
+    if (auto date = parseDateText(chars, bytes))
+        return *date;
     return QString::fromUtf8(chars, bytes);
 }
 
@@ -115,10 +118,9 @@ QVariant column(sqlite3_stmt* statement, int index)
     case SQLITE_TEXT: {
         const unsigned char* chars = sqlite3_column_text(statement, index);
         const int bytes = sqlite3_column_bytes(statement, index);
-        const char* declared = sqlite3_column_decltype(statement, index);
-        if (declared && !declaredAsDate(statement, index))
+        if (sqlite3_column_decltype(statement, index) && !declaredAsDate(statement, index))
             return QString::fromUtf8(reinterpret_cast<const char*>(chars), bytes);
-        return text(chars, bytes, declared != nullptr);
+        return text(chars, bytes);
     }
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, index)),
@@ -136,7 +138,7 @@ QVariant value(sqlite3_value* v)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_value_double(v));
     case SQLITE_TEXT:
-        return text(sqlite3_value_text(v), sqlite3_value_bytes(v), false);
+        return text(sqlite3_value_text(v), sqlite3_value_bytes(v));
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     default:
@@ -193,7 +195,7 @@ OracleError error(sqlite3* db, int resultCode)
     if (primary == SQLITE_TOOBIG)
         return OracleError(ora::ValueTooLarge, u"value too large for column"_s);
     if (primary == SQLITE_MISUSE)
-        return OracleError(ora::NotConnected, u"ORACLE not available"_s);
+        return OracleError(ora::NotConnected, u"not connected to ORACLE"_s);
 
     struct Pattern {
         const char* regex;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace norva::engine {
 
@@ -43,17 +45,41 @@ constexpr int smallestPlainExponent = -30;
 
 }  // namespace
 
+QByteArray dateTextUtf8(const QDate& date, const QTime& time)
+{
+    QByteArray text(19, Qt::Uninitialized);
+    char* out = text.data();
+    auto put = [&out](int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        out += width;
+    };
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    put(year, 4);
+    *out++ = '-';
+    put(month, 2);
+    *out++ = '-';
+    put(day, 2);
+    *out++ = ' ';
+    put(time.isValid() ? time.hour() : 0, 2);
+    *out++ = ':';
+    put(time.isValid() ? time.minute() : 0, 2);
+    *out++ = ':';
+    put(time.isValid() ? time.second() : 0, 2);
+    return text;
+}
+
 QString toDateText(const QDateTime& value)
 {
-    const QDate d = value.date();
-    const QTime t = value.time();
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                             t.second());
+    return QString::fromLatin1(dateTextUtf8(value.date(), value.time()));
 }
 
 QString toDateText(const QDate& value)
 {
-    return toDateText(QDateTime(value, QTime(0, 0)));
+    return QString::fromLatin1(dateTextUtf8(value, QTime(0, 0)));
 }
 
 std::optional<QDateTime> parseDateText(QStringView text)
@@ -62,6 +88,33 @@ std::optional<QDateTime> parseDateText(QStringView text)
     if (!f)
         return std::nullopt;
     return QDateTime(QDate(f->year, f->month, f->day), QTime(f->hour, f->minute, f->second));
+}
+
+std::optional<QDateTime> parseDateText(const char* utf8, qsizetype length)
+{
+    if (length != 19)
+        return std::nullopt;
+    // Making a local date-time asks the C library for the time zone rules
+    // every time; columns repeat the same few dates over and over, so each
+    // thread keeps the ones it made last.
+    struct Slot {
+        char text[19];
+        QDateTime value;
+    };
+    constexpr size_t slotCount = 4096;
+    thread_local std::vector<Slot> cache(slotCount, Slot{{}, QDateTime()});
+    size_t hash = 14695981039346656037ull;
+    for (int i = 0; i < 19; ++i)
+        hash = (hash ^ static_cast<unsigned char>(utf8[i])) * 1099511628211ull;
+    Slot& slot = cache[hash % slotCount];
+    if (slot.value.isValid() && std::memcmp(slot.text, utf8, 19) == 0)
+        return slot.value;
+    const auto f = readDateFields(utf8, length);
+    if (!f)
+        return std::nullopt;
+    std::memcpy(slot.text, utf8, 19);
+    slot.value = QDateTime(QDate(f->year, f->month, f->day), QTime(f->hour, f->minute, f->second));
+    return slot.value;
 }
 
 bool isDateText(const char* utf8, int length)

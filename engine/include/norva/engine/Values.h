@@ -18,8 +18,11 @@ namespace norva::engine {
 
 NORVA_ENGINE_EXPORT QString toDateText(const QDateTime& value);
 NORVA_ENGINE_EXPORT QString toDateText(const QDate& value);
+// The stored form as UTF-8, written straight from the fields.
+NORVA_ENGINE_EXPORT QByteArray dateTextUtf8(const QDate& date, const QTime& time);
 // Accepts exactly the stored form; anything else is no date.
 NORVA_ENGINE_EXPORT std::optional<QDateTime> parseDateText(QStringView text);
+NORVA_ENGINE_EXPORT std::optional<QDateTime> parseDateText(const char* utf8, qsizetype length);
 NORVA_ENGINE_EXPORT bool isDateText(const char* utf8, int length);
 
 // Oracle's text for a number in implicit conversions and in its tools:
