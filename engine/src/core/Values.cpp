@@ -3,8 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <QHash>
 
 namespace norva::engine {
 
@@ -92,29 +91,20 @@ std::optional<QDateTime> parseDateText(QStringView text)
 
 std::optional<QDateTime> parseDateText(const char* utf8, qsizetype length)
 {
-    if (length != 19)
-        return std::nullopt;
-    // Making a local date-time asks the C library for the time zone rules
-    // every time; columns repeat the same few dates over and over, so each
-    // thread keeps the ones it made last.
-    struct Slot {
-        char text[19];
-        QDateTime value;
-    };
-    constexpr size_t slotCount = 4096;
-    thread_local std::vector<Slot> cache(slotCount, Slot{{}, QDateTime()});
-    size_t hash = 14695981039346656037ull;
-    for (int i = 0; i < 19; ++i)
-        hash = (hash ^ static_cast<unsigned char>(utf8[i])) * 1099511628211ull;
-    Slot& slot = cache[hash % slotCount];
-    if (slot.value.isValid() && std::memcmp(slot.text, utf8, 19) == 0)
-        return slot.value;
     const auto f = readDateFields(utf8, length);
     if (!f)
         return std::nullopt;
-    std::memcpy(slot.text, utf8, 19);
-    slot.value = QDateTime(QDate(f->year, f->month, f->day), QTime(f->hour, f->minute, f->second));
-    return slot.value;
+    // Making a local date-time asks the C library for the time zone rules
+    // every time; columns repeat the same dates over and over, so each thread
+    // keeps the ones it made (and starts afresh when it has kept many).
+    thread_local QHash<quint64, QDateTime> made;
+    const quint64 key = (quint64(f->year) << 26) | (quint64(f->month) << 22) | (quint64(f->day) << 17) |
+                        (quint64(f->hour) << 12) | (quint64(f->minute) << 6) | quint64(f->second);
+    if (const auto it = made.constFind(key); it != made.cend())
+        return *it;
+    if (made.size() >= 65536)
+        made.clear();
+    return *made.insert(key, QDateTime(QDate(f->year, f->month, f->day), QTime(f->hour, f->minute, f->second)));
 }
 
 bool isDateText(const char* utf8, int length)
