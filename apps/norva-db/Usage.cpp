@@ -1,5 +1,7 @@
 #include "Usage.h"
 
+#include "norva/suite/CreateCommand.h"
+
 namespace norva::db {
 
 using namespace Qt::StringLiterals;
@@ -7,6 +9,7 @@ using namespace Qt::StringLiterals;
 QString synopsis()
 {
     return u"Usage: norva-db sql FILE [--bind NAME=VALUE]... [STATEMENT]...\n"
+           u"       norva-db create [--demo [--movements N] [--seed S]] [--force] [--role-password-file FILE] FILE\n"
            u"       norva-db --help\n"_s;
 }
 
@@ -47,7 +50,8 @@ Output:
 Exit status:
   0 when every statement ran, 1 when one failed or FILE could not be opened
   (Oracle's error text goes to standard error), 2 on a wrong command line.
-)"_s;
+
+)"_s + suite::createCommandUsage();
 }
 
 }  // namespace norva::db

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "Console.h"
+#include "CreateCommand.h"
 #include "SqlCommand.h"
 #include "Usage.h"
 
@@ -19,6 +20,7 @@ struct Command {
 
 constexpr Command commands[] = {
     {u"sql", &SqlCommand::main},
+    {u"create", &CreateCommand::main},
 };
 
 bool asksForHelp(const QStringList& arguments)

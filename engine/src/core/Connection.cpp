@@ -100,7 +100,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
         sqlite3_extended_result_codes(db, 1);
         native::run(db,
                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
-                    "PRAGMA case_sensitive_like=ON;");
+                    "PRAGMA case_sensitive_like=ON; PRAGMA cache_size=-32768;");
         sqlite3_busy_timeout(db, 10000);
         registerOracleFunctions(db);
         sqlite3_create_function_v2(db, "USER", 0, SQLITE_UTF8, connection.get(), currentUser, nullptr, nullptr,

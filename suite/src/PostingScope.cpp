@@ -1,0 +1,139 @@
+#include "PostingScope.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ApplicationErrors.h"
+#include "Arguments.h"
+#include "norva/engine/Connection.h"
+#include "norva/engine/Errors.h"
+#include "norva/engine/Statement.h"
+
+namespace norva::suite {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+[[noreturn]] void invalid(const QString& text)
+{
+    engine::raiseApplicationError(applicationError::InvalidArgument, text);
+}
+
+// A key argument: a whole number not below zero.
+std::optional<qint64> key(const QVariantList& arguments, qsizetype index)
+{
+    const std::optional<double> value = arguments::number(arguments, index);
+    if (!value || *value < 0 || std::trunc(*value) != *value)
+        return std::nullopt;
+    return qint64(*value);
+}
+
+bool exists(engine::Connection& connection, const QString& sql, const QVariantHash& binds)
+{
+    return connection.queryValue(sql, binds).isValid();
+}
+
+}  // namespace
+
+QList<PeriodPart> splitByClosedYears(QDate first, QDate last, QList<std::pair<QDate, QDate>> closedYears)
+{
+    std::sort(closedYears.begin(), closedYears.end());
+    QList<PeriodPart> parts;
+    QDate cursor = first;
+    for (const auto& [start, end] : std::as_const(closedYears)) {
+        if (end < cursor || start > last)
+            continue;
+        if (start > cursor)
+            parts.append({cursor, start.addDays(-1), false});
+        const QDate closedEnd = std::min(end, last);
+        if (!parts.isEmpty() && parts.last().closedYear)
+            parts.last().last = std::max(parts.last().last, closedEnd);
+        else
+            parts.append({std::max(start, cursor), closedEnd, true});
+        cursor = closedEnd.addDays(1);
+        if (cursor > last)
+            return parts;
+    }
+    parts.append({cursor, last, false});
+    return parts;
+}
+
+PostingScope PostingScope::fromArguments(engine::Connection& connection, const QVariantList& arguments)
+{
+    PostingScope scope;
+    const std::optional<qint64> company = key(arguments, 0);
+    if (!company || *company == 0)
+        invalid(u"Informe a empresa a contabilizar."_s);
+    scope.company_ = *company;
+    if (!exists(connection, u"SELECT 1 FROM NORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :e"_s, {{u"e"_s, *company}}))
+        invalid(u"A empresa %1 não está cadastrada."_s.arg(*company));
+
+    const std::optional<qint64> branchKey = key(arguments, 1);
+    if (!branchKey)
+        invalid(u"Informe a filial a contabilizar."_s);
+    scope.branchKey_ = *branchKey;
+    if (*branchKey > 1 &&
+        !exists(connection,
+                u"SELECT 1 FROM NORVA_FIS.FILIAL WHERE ID_FILIAL = :f "
+                u"AND (CODIGO_EMPRESA = :e OR CODIGO_EMPRESA_FILIAL = :e)"_s,
+                {{u"f"_s, *branchKey - 1}, {u"e"_s, *company}}))
+        invalid(u"A filial %1 não pertence à empresa %2."_s.arg(*branchKey - 1).arg(*company));
+
+    const std::optional<QDate> first = arguments::day(arguments, 2);
+    const std::optional<QDate> last = arguments::day(arguments, 3);
+    if (!first || !last)
+        invalid(u"Informe o período a contabilizar."_s);
+    if (*first > *last)
+        invalid(u"O período inicial não pode ser maior que o final."_s);
+    scope.first_ = *first;
+    scope.last_ = *last;
+
+    const std::optional<qint64> origin = key(arguments, 4);
+    if (!origin)
+        invalid(u"Informe a origem a contabilizar."_s);
+    scope.origin_ = *origin;
+    if (*origin > 0 &&
+        !exists(connection, u"SELECT 1 FROM NORVA_FIS.ORIGEM WHERE ID_ORIGEM = :o"_s, {{u"o"_s, *origin}}))
+        invalid(u"A origem %1 não está cadastrada."_s.arg(*origin));
+    return scope;
+}
+
+QString PostingScope::condition(const QString& alias, const QString& dateColumn)
+{
+    return u"%1.CODIGO_EMPRESA = :codigo_empresa "
+           u"AND %1.%2 >= :data_inicial AND %1.%2 < :data_limite "
+           u"AND (:id_origem = 0 OR %1.ID_ORIGEM = :id_origem) "
+           u"AND (:chave_filial = 0 OR (:chave_filial = 1 AND %1.ID_FILIAL IS NULL) "
+           u"OR %1.ID_FILIAL = :chave_filial - 1)"_s.arg(alias, dateColumn);
+}
+
+QVariantHash PostingScope::binds(const PeriodPart& part) const
+{
+    return {{u"codigo_empresa"_s, company_},
+            {u"data_inicial"_s, part.first},
+            {u"data_limite"_s, part.last.addDays(1)},
+            {u"id_origem"_s, origin_},
+            {u"chave_filial"_s, branchKey_}};
+}
+
+QList<PeriodPart> PostingScope::parts(engine::Connection& connection) const
+{
+    engine::Statement closed(connection.shared_from_this(),
+                             u"SELECT c.DATA_INICIO, c.DATA_FINAL FROM NORVA_FIS.CONFIGURACAO_EXERCICIO c "
+                             u"WHERE c.CODIGO_EMPRESA = :codigo_empresa "
+                             u"AND c.DATA_INICIO < :data_limite AND c.DATA_FINAL >= :data_inicial "
+                             u"AND EXISTS (SELECT 1 FROM NORVA_FIS.ENCERRAMENTO_EXERCICIO e "
+                             u"WHERE e.ID_CONFIGURACAO_EXERCICIO = c.ID_CONFIGURACAO_EXERCICIO "
+                             u"AND e.DATA_CANCELAMENTO IS NULL)"_s);
+    closed.bind(u"codigo_empresa"_s, company_);
+    closed.bind(u"data_inicial"_s, first_);
+    closed.bind(u"data_limite"_s, last_.addDays(1));
+    closed.execute();
+    QList<std::pair<QDate, QDate>> years;
+    while (closed.next())
+        years.append({closed.value(0).toDateTime().date(), closed.value(1).toDateTime().date()});
+    return splitByClosedYears(first_, last_, years);
+}
+
+}  // namespace norva::suite
