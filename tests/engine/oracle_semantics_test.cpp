@@ -174,6 +174,12 @@ TEST_F(OracleSemantics, TypedBindsRoundTrip)
               u"10"_s);
 }
 
+TEST_F(OracleSemantics, InvalidDatesBindAsNull)
+{
+    EXPECT_EQ(query(u"SELECT NVL(:d, 'nulo'), NVL(:t, 'nulo') FROM DUAL"_s, {{u"d"_s, QDate()}, {u"t"_s, QDateTime()}}),
+              u"nulo|nulo"_s);
+}
+
 TEST_F(OracleSemantics, MissingBindIsRefused)
 {
     EXPECT_EQ(failure(u"SELECT ID FROM NORVA_FIS.PESSOA WHERE ID = :id"_s), u"ORA-01008: not all variables bound"_s);

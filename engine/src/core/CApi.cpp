@@ -15,11 +15,16 @@ thread_local std::string lastError;
 
 int fail(const OracleError& e)
 {
-    lastError = e.text().toStdString();
+    norva::engine::recordLastError(e);
     return e.code() ? e.code() : -1;
 }
 
 }  // namespace
+
+void norva::engine::recordLastError(const OracleError& error)
+{
+    lastError = error.text().toStdString();
+}
 
 extern "C" {
 

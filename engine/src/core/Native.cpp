@@ -43,10 +43,14 @@ NativeValue toNative(const QVariant& value)
         n.integer = value.toLongLong();
         return n;
     case QMetaType::QDate:
+        if (!value.toDate().isValid())
+            return n;
         n.kind = NativeValue::Kind::Text;
         n.bytes = dateTextUtf8(value.toDate(), QTime(0, 0));
         return n;
     case QMetaType::QDateTime:
+        if (!value.toDateTime().isValid())
+            return n;
         n.kind = NativeValue::Kind::Text;
         {
             const QDateTime dateTime = value.toDateTime();

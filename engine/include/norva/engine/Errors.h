@@ -30,6 +30,10 @@ private:
 // as RAISE_APPLICATION_ERROR does.
 [[noreturn]] NORVA_ENGINE_EXPORT void raiseApplicationError(int code, const QString& message);
 
+// Makes a failure the text that the C API's norva_last_error() reports on the
+// calling thread, for modules that offer C entry points of their own.
+NORVA_ENGINE_EXPORT void recordLastError(const OracleError& error);
+
 namespace ora {
 // Oracle's error codes that the engine reports.
 inline constexpr int UniqueConstraint = 1;

@@ -1,0 +1,72 @@
+#include "HostDatabase.h"
+
+#include <stdexcept>
+
+namespace norva::host_app {
+namespace {
+
+// The suite library's entry point that builds a database with demo data.
+using CreateDatabase = int (*)(const char* path, int demo, long long movements, unsigned seed);
+constexpr long long demoMovements = 2000;
+constexpr unsigned demoSeed = 1;
+
+std::string quoted(const std::string& text)
+{
+    std::string literal = "'";
+    for (char c : text) {
+        literal += c;
+        if (c == '\'')
+            literal += '\'';
+    }
+    return literal + "'";
+}
+
+}  // namespace
+
+void HostDatabase::createDemoDatabase(const std::string& path)
+{
+    const std::string advice = "database " + path + " not found; create it with: norva-db create --demo " + path;
+    const std::string suitePath = executableFolder() + "/" + SharedLibrary::fileName("norva_suite");
+    if (!fileExists(suitePath))
+        throw std::runtime_error(advice);
+    suite_ = std::make_unique<SharedLibrary>(suitePath);
+    auto create = reinterpret_cast<CreateDatabase>(suite_->find("norva_suite_create_database"));
+    if (!create)
+        throw std::runtime_error(advice);
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        createFolders(path.substr(0, slash));
+    if (create(path.c_str(), 1, demoMovements, demoSeed) != 0)
+        throw std::runtime_error("cannot create " + path + ": " + norva_last_error());
+}
+
+HostDatabase::HostDatabase(const std::string& path, const std::string& user)
+{
+    if (!fileExists(path))
+        createDemoDatabase(path);
+    if (norva_db_open(path.c_str(), nullptr, user.c_str(), &db_) != 0)
+        throw std::runtime_error("cannot open " + path + ": " + norva_last_error());
+}
+
+HostDatabase::~HostDatabase()
+{
+    norva_db_close(db_);
+}
+
+void HostDatabase::exec(const std::string& sql)
+{
+    if (norva_db_exec(db_, sql.c_str()) != 0)
+        throw std::runtime_error(norva_last_error());
+}
+
+void HostDatabase::writeSessionParameters(const std::vector<std::pair<std::string, std::string>>& parameters)
+{
+    // Rows that an interrupted earlier run left behind would join the list.
+    exec("DELETE norva.norva_session WHERE name LIKE '*BDE*%'");
+    int position = 0;
+    for (const auto& [name, value] : parameters)
+        exec("INSERT INTO norva.norva_session (name, c_value, n_value) VALUES (" + quoted("*BDE*" + name) + ", " +
+             quoted(value) + ", " + std::to_string(++position) + ")");
+}
+
+}  // namespace norva::host_app

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform.h"
+#include "norva_engine.h"
+
+namespace norva::host_app {
+
+// The host's open database handle, closed when this object goes.
+class HostDatabase {
+public:
+    // Opens FILE as the given user; creates it with demo data first when it
+    // does not exist. Throws std::runtime_error.
+    HostDatabase(const std::string& path, const std::string& user);
+    ~HostDatabase();
+    HostDatabase(const HostDatabase&) = delete;
+    HostDatabase& operator=(const HostDatabase&) = delete;
+
+    norva_db* handle() const { return db_; }
+
+    // Writes the connection parameters for the plug-in into
+    // norva.norva_session, one "*BDE*" row each, numbered in order.
+    void writeSessionParameters(const std::vector<std::pair<std::string, std::string>>& parameters);
+
+private:
+    void createDemoDatabase(const std::string& path);
+    void exec(const std::string& sql);
+
+    // The suite's library, once it has built the database: its stored
+    // routines stay registered with the engine while the host runs.
+    std::unique_ptr<SharedLibrary> suite_;
+    norva_db* db_ = nullptr;
+};
+
+}  // namespace norva::host_app

@@ -1,0 +1,62 @@
+#include "Options.h"
+
+#include <charconv>
+
+namespace norva::host_app {
+namespace {
+
+int number(const std::string& option, const std::string& text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw UsageError(option + " takes a whole number, not '" + text + "'");
+    return value;
+}
+
+}  // namespace
+
+Options Options::parse(const std::vector<std::string>& arguments)
+{
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size())
+                throw UsageError(argument + " needs a value");
+            return arguments[++i];
+        };
+        if (argument == "--help" || argument == "-h")
+            options.help = true;
+        else if (argument == "--database")
+            options.database = value();
+        else if (argument == "--language")
+            options.language = number(argument, value());
+        else if (argument == "--company")
+            options.company = number(argument, value());
+        else if (argument == "--modeless")
+            options.modal = false;
+        else
+            throw UsageError("unknown option '" + argument + "'");
+    }
+    return options;
+}
+
+std::string usageText()
+{
+    return "Usage: norva-host [OPTION]...\n"
+           "Opens the \"Processar Contabilização\" screen of the plug-in library on a\n"
+           "Norva database, as the suite's programs do.\n"
+           "\n"
+           "  --database FILE  the database (default: demo.norvadb in the user's data\n"
+           "                   folder, norva/ under $XDG_DATA_HOME or ~/.local/share;\n"
+           "                   created with demo data when it does not exist)\n"
+           "  --language N     language of the session: 1 Portuguese, 2 Spanish,\n"
+           "                   3 English (default 1)\n"
+           "  --company N      company made current for the session (default 1)\n"
+           "  --modeless       open the screen without waiting for it; the program\n"
+           "                   ends when Enter is pressed\n"
+           "  --help           show this text\n";
+}
+
+}  // namespace norva::host_app

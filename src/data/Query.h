@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+namespace norva::data {
+
+class Database;
+
+// One column value of the current row, read the way the screens need it.
+class Field {
+public:
+    explicit Field(QVariant value) : value_(std::move(value)) {}
+
+    bool isNull() const { return !value_.isValid() || value_.isNull(); }
+    QString asString() const;      // null: empty
+    double asFloat() const;        // null: 0
+    int asInteger() const;         // null: 0; rounded
+    QDateTime asDateTime() const;  // null: invalid
+    const QVariant& value() const { return value_; }
+
+private:
+    QVariant value_;
+};
+
+// A statement of the library: its text as a list of lines, named parameters
+// bound with an explicit type, run on the connection component named by its
+// database name. While it is open it is attached to that component, which may
+// close it (a new handoff closes every open statement).
+class Query {
+public:
+    explicit Query(QString databaseName = QStringLiteral("Data_Base"));
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // Replaces the statement; an open query is closed. Parameter values stay.
+    void setSql(QStringList lines);
+    const QStringList& sql() const { return sql_; }
+
+    // A name used several times in the statement takes the one value.
+    void setFloat(const QString& name, double value);
+    void setString(const QString& name, const QString& value);
+    void setDate(const QString& name, QDate value);
+    void setDateTime(const QString& name, const QDateTime& value);
+
+    // Runs a query; its first row becomes the current row. Throws
+    // DatabaseError.
+    void open();
+    // Runs a statement or an anonymous block and returns the rows it changed.
+    // Throws DatabaseError.
+    int execute();
+    void close();
+
+    bool isActive() const { return cursor_.has_value(); }
+    // True when the query has no row or next() went past the last one.
+    bool eof() const { return eof_; }
+    void next();
+    // A column of the current row, the name matched without regard to case.
+    Field fieldByName(const QString& name) const;
+    // The open result, for models that show it in a grid. A model holding a
+    // copy keeps the rows after the query closes, so its owner clears it
+    // then.
+    QSqlQuery& cursor();
+
+private:
+    QSqlQuery run(Database& database);
+    void setParameter(const QString& name, QVariant value);
+
+    QString databaseName_;
+    QStringList sql_;
+    QList<std::pair<QString, QVariant>> parameters_;
+    std::optional<QSqlQuery> cursor_;
+    Database* database_ = nullptr;
+    bool eof_ = true;
+};
+
+}  // namespace norva::data

@@ -1,0 +1,134 @@
+#include "host/LibraryApplication.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTranslator>
+#include <stdexcept>
+
+#include "data/DataModule_Library.h"
+#include "forms/SilentAbort.h"
+#include "forms/UserInterface.h"
+#include "host/DateFormat.h"
+
+namespace norva::host {
+namespace {
+
+LibraryApplication* current = nullptr;
+
+// QApplication keeps references to these for its whole life.
+int qtArgc = 1;
+char qtProgramName[] = "norva_contabilizacao";
+char* qtArgv[] = {qtProgramName, nullptr};
+
+}  // namespace
+
+LibraryEnvironment LibraryEnvironment::ofProcess()
+{
+    return {QCoreApplication::applicationDirPath(), data::DeploymentSettings::load()};
+}
+
+LibraryApplication::LibraryApplication(const std::function<LibraryEnvironment()>& environment)
+{
+    if (!QCoreApplication::instance())
+        createQtApplication();
+    loadTimeObjects_ = std::make_unique<LoadTimeObjects>(loadOrder(environment()));
+    loadTimeObjects_->createAll();
+    shortDateFormat_ = libraryShortDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    current = this;
+}
+
+LibraryApplication::~LibraryApplication()
+{
+    LibExit();
+    current = nullptr;
+}
+
+LibraryApplication* LibraryApplication::instance()
+{
+    return current;
+}
+
+void LibraryApplication::createQtApplication()
+{
+    ownApplication_ = std::make_unique<QApplication>(qtArgc, qtArgv);
+    // Closing the library's last window must not end anything: the host
+    // decides when the library goes. The setting outlives the object, so
+    // LibExit puts it back.
+    quitOnLastWindowClosed_ = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+// The order in which the load-time objects are created and released: the
+// search dialogs, the error dialog, and the data module last, which the
+// others use while they exist.
+std::vector<LoadTimeObjects::Slot> LibraryApplication::loadOrder(const LibraryEnvironment& environment)
+{
+    data::DataModuleSetup setup{environment.hostFolder, environment.settings,
+                                [this](QTranslator& translator) { installTranslator(translator); }};
+    return {
+        LoadTimeObjects::slot<data::TDataModule_Library>(data::DataModule_Library, [this, setup] {
+            auto* module = new data::TDataModule_Library(setup);
+            dispatch(module, [module] { module->DataModuleCreate(); });
+            return module;
+        }),
+    };
+}
+
+void LibraryApplication::installTranslator(QTranslator& translator)
+{
+    // The host's own application keeps its translators.
+    if (ownApplication_)
+        QCoreApplication::installTranslator(&translator);
+}
+
+void LibraryApplication::LibExit()
+{
+    if (released_)
+        return;
+    released_ = true;
+    loadTimeObjects_->releaseAll();
+    if (ownApplication_) {
+        // Windows left open by the library (a modeless screen) go with it.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->parentWidget())
+                windows.append(window);
+        }
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
+        ownApplication_.reset();
+        QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
+    }
+}
+
+void LibraryApplication::dispatch(QObject* sender, const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const SilentAbort&) {
+        // The action has shown its own message already.
+    } catch (const std::exception& failure) {
+        exceptionHandler_(sender, failure);
+    } catch (...) {
+        showPlainMessage(sender, std::runtime_error("Erro desconhecido."));
+    }
+}
+
+void LibraryApplication::installExceptionHandler(ExceptionHandler handler)
+{
+    exceptionHandler_ = std::move(handler);
+}
+
+void LibraryApplication::showPlainMessage(QObject*, const std::exception& failure)
+{
+    forms::userInterface().message(QString::fromUtf8(failure.what()), forms::MessageIcon::Error,
+                                   forms::MessageButtons::Ok);
+}
+
+void LibraryApplication::registerForm(QWidget& form)
+{
+    if (!mainForm_)
+        mainForm_ = &form;
+}
+
+}  // namespace norva::host
