@@ -69,4 +69,9 @@ void HostDatabase::writeSessionParameters(const std::vector<std::pair<std::strin
              quoted(value) + ", " + std::to_string(++position) + ")");
 }
 
+void HostDatabase::setCurrentCompany(int company)
+{
+    exec("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(" + std::to_string(company) + "); END;");
+}
+
 }  // namespace norva::host_app

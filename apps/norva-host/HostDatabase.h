@@ -25,6 +25,9 @@ public:
     // Writes the connection parameters for the plug-in into
     // norva.norva_session, one "*BDE*" row each, numbered in order.
     void writeSessionParameters(const std::vector<std::pair<std::string, std::string>>& parameters);
+    // Makes the company current in the host's session, which the plug-in
+    // shares once it has adopted the handle.
+    void setCurrentCompany(int company);
 
 private:
     void createDemoDatabase(const std::string& path);

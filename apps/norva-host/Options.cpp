@@ -14,6 +14,17 @@ int number(const std::string& option, const std::string& text)
     return value;
 }
 
+// The search dialogs this host can open: 1 and 2. The grid and multi-select
+// dialogs (5, 5report) are not part of the library yet.
+int searchDialog(const std::string& text)
+{
+    if (text == "1" || text == "2")
+        return text[0] - '0';
+    if (text == "5" || text == "5report")
+        throw UsageError("--search " + text + ": that search dialog is not part of this version; use 1 or 2");
+    throw UsageError("--search takes 1 or 2, not '" + text + "'");
+}
+
 }  // namespace
 
 Options Options::parse(const std::vector<std::string>& arguments)
@@ -36,6 +47,8 @@ Options Options::parse(const std::vector<std::string>& arguments)
             options.company = number(argument, value());
         else if (argument == "--modeless")
             options.modal = false;
+        else if (argument == "--search")
+            options.search = searchDialog(value());
         else
             throw UsageError("unknown option '" + argument + "'");
     }
@@ -56,6 +69,9 @@ std::string usageText()
            "  --company N      company made current for the session (default 1)\n"
            "  --modeless       open the screen without waiting for it; the program\n"
            "                   ends when Enter is pressed\n"
+           "  --search DIALOG  open a search dialog instead of the screen and print\n"
+           "                   the value it returns (nothing when cancelled):\n"
+           "                   1 the company's accounts, 2 its movements\n"
            "  --help           show this text\n";
 }
 

@@ -17,6 +17,8 @@ struct Options {
     int language = 1;
     int company = 1;
     bool modal = true;
+    // --search: the search dialog to open instead of the screen (1 or 2).
+    std::optional<int> search;
 
     // Throws UsageError.
     static Options parse(const std::vector<std::string>& arguments);

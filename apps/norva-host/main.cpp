@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "Platform.h"
 #include "norva_contabilizacao.h"
+#include "norva_search_demo.h"
 
 namespace norva::host_app {
 namespace {
@@ -46,6 +47,16 @@ int runPlugin(const Options& options, HostDatabase& database)
     return status;
 }
 
+// --search: the search dialogs are reached through C++ by screens linked with
+// the library, not through the plug-in's exports, so the companion module,
+// which links the library itself, takes the handoff and opens the dialog.
+int runSearch(const Options& options, HostDatabase& database)
+{
+    SharedLibrary demo(executableFolder() + "/" + SharedLibrary::fileName("norva_search_demo"));
+    const auto search = demo.function<norva_search_demo_function>("norva_search_demo");
+    return search(database.handle(), *options.search, options.company);
+}
+
 int run(const std::vector<std::string>& arguments)
 {
     Options options;
@@ -71,7 +82,8 @@ int run(const std::vector<std::string>& arguments)
             {"LANGUAGE", std::to_string(options.language)},
             {"DEFAULT COMPANY", std::to_string(options.company)},
         });
-        return runPlugin(options, database);
+        database.setCurrentCompany(options.company);
+        return options.search ? runSearch(options, database) : runPlugin(options, database);
     } catch (const std::exception& failure) {
         std::cerr << "norva-host: " << failure.what() << '\n';
         return 1;

@@ -1,11 +1,13 @@
 #include "host/DBSync.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <stdexcept>
 
 #include "data/DataModule_Library.h"
 #include "data/Logging.h"
 #include "data/Norva.h"
+#include "forms/U_Erro.h"
 #include "host/LibraryApplication.h"
 
 namespace norva::host {
@@ -28,10 +30,15 @@ void DBSync(LibraryApplication& application, norva_db* handle)
     data::Database& database = module->Database1;
 
     // A Qt application object needs no hidden window of its own for the
-    // library's windows, so the handoff begins with the failure handler. The
-    // error dialog takes this place once it is among the load-time objects;
-    // until then failures stay plain error messages.
-    application.installExceptionHandler(&LibraryApplication::showPlainMessage);
+    // library's windows, so the handoff begins with the failure handler: the
+    // error dialog, while it exists.
+    application.installExceptionHandler(
+        [erro = QPointer<forms::TF_Erro>(forms::F_Erro)](QObject* sender, const std::exception& failure) {
+            if (erro)
+                erro->Translate(sender, failure);
+            else
+                LibraryApplication::showPlainMessage(sender, failure);
+        });
     database.closeAllStatements();
     database.close();
     database.adopt(handle);

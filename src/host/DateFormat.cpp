@@ -2,6 +2,8 @@
 
 namespace norva::host {
 
+// Blanks only space out words such as month names; a workstation whose short
+// format has no separator mark (the C locale's "d MMM yyyy") gets '/'.
 QString libraryShortDateFormat(const QString& workstationShortFormat)
 {
     QChar separator = u'/';
@@ -9,7 +11,7 @@ QString libraryShortDateFormat(const QString& workstationShortFormat)
     for (const QChar c : workstationShortFormat) {
         if (c == u'\'')
             quoted = !quoted;
-        else if (!quoted && !c.isLetter()) {
+        else if (!quoted && !c.isLetter() && !c.isSpace()) {
             separator = c;
             break;
         }

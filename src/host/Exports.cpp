@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "forms/UserInterface.h"
 #include "host/DBSync.h"
 #include "host/LibraryApplication.h"
+#include "host/ProcessingScreenEntry.h"
 #include "norva_contabilizacao.h"
 
 namespace {
@@ -49,11 +49,9 @@ NORVA_CONTABILIZACAO_API void NORVA_CALL DBSync(int32_t, hDBIDb database, int32_
     norva::host::DBSync(libraryLoad.application(), database);
 }
 
-NORVA_CONTABILIZACAO_API void NORVA_CALL Ex_F_ProcessarContabilizacao(int32_t, uint8_t)
+NORVA_CONTABILIZACAO_API void NORVA_CALL Ex_F_ProcessarContabilizacao(int32_t, uint8_t modal)
 {
-    norva::forms::userInterface().message(
-        QStringLiteral("A tela Processar Contabilização ainda não faz parte desta versão."),
-        norva::forms::MessageIcon::Information, norva::forms::MessageButtons::Ok);
+    norva::host::Ex_F_ProcessarContabilizacao(libraryLoad.application(), modal != 0);
 }
 
 NORVA_CONTABILIZACAO_API void NORVA_CALL LibExit(void)

@@ -7,8 +7,11 @@
 
 #include "data/DataModule_Library.h"
 #include "forms/SilentAbort.h"
+#include "forms/U_Erro.h"
 #include "forms/UserInterface.h"
 #include "host/DateFormat.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
 
 namespace norva::host {
 namespace {
@@ -66,6 +69,11 @@ std::vector<LoadTimeObjects::Slot> LibraryApplication::loadOrder(const LibraryEn
     data::DataModuleSetup setup{environment.hostFolder, environment.settings,
                                 [this](QTranslator& translator) { installTranslator(translator); }};
     return {
+        LoadTimeObjects::slot<search::TF_PesquisaGlobal>(search::C_PesquisaGlobal::F_PesquisaGlobal,
+                                                         [] { return new search::TF_PesquisaGlobal; }),
+        LoadTimeObjects::slot<search::TF_PesquisaGlobal2>(search::C_PesquisaGlobal2::F_PesquisaGlobal2,
+                                                          [] { return new search::TF_PesquisaGlobal2; }),
+        LoadTimeObjects::slot<forms::TF_Erro>(forms::F_Erro, [] { return new forms::TF_Erro; }),
         LoadTimeObjects::slot<data::TDataModule_Library>(data::DataModule_Library, [this, setup] {
             auto* module = new data::TDataModule_Library(setup);
             dispatch(module, [module] { module->DataModuleCreate(); });

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "data/DeploymentSettings.h"
 #include "host/LoadTimeObjects.h"
@@ -74,6 +75,21 @@ public:
     void registerForm(QWidget& form);
     QWidget* mainForm() const { return mainForm_; }
 
+    // The framework's form creation: builds the form, points `reference` at
+    // it, makes it the main form when there is none, and only then runs its
+    // creation handler (FormCreate) through the dispatch. The form is a
+    // top-level window that lives until someone deletes it or LibExit
+    // releases the windows of a library-made application object.
+    template <class Form>
+    Form* createForm(QPointer<Form>& reference)
+    {
+        auto* form = new Form();
+        reference = form;
+        registerForm(*form);
+        dispatch(form, [form] { form->FormCreate(); });
+        return form;
+    }
+
 private:
     void createQtApplication();
     void installTranslator(QTranslator& translator);
@@ -95,7 +111,13 @@ template <class Handler>
 auto guarded(QObject* sender, Handler handler)
 {
     return [sender, handler = std::move(handler)](auto&&... arguments) {
-        LibraryApplication::instance()->dispatch(sender, [&] { handler(arguments...); });
+        LibraryApplication::instance()->dispatch(sender, [&] {
+            // A handler may leave out the signal's arguments (clicked(bool)).
+            if constexpr (std::is_invocable_v<const Handler&, decltype(arguments)...>)
+                handler(arguments...);
+            else
+                handler();
+        });
     };
 }
 

@@ -165,7 +165,8 @@ TEST(ShortDateFormat, KeepsTheWorkstationsSeparatorWithTwoDigitDayAndMonthAndFou
 {
     const std::pair<const char*, const char*> cases[] = {
         {"dd/MM/yyyy", "dd/MM/yyyy"}, {"M/d/yy", "dd/MM/yyyy"},   {"dd.MM.yy", "dd.MM.yyyy"},
-        {"yyyy-MM-dd", "dd-MM-yyyy"}, {"d 'de' MMM", "dd MM yyyy"}, {"ddMMyyyy", "dd/MM/yyyy"},
+        {"yyyy-MM-dd", "dd-MM-yyyy"}, {"d 'de' MMM", "dd/MM/yyyy"}, {"ddMMyyyy", "dd/MM/yyyy"},
+        {"d MMM yyyy", "dd/MM/yyyy"},
     };
     for (const auto& [workstation, library] : cases)
         EXPECT_EQ(host::libraryShortDateFormat(QString::fromLatin1(workstation)), QString::fromLatin1(library))

@@ -1,0 +1,81 @@
+// The search dialogs of the plug-in library as the suite's screens linked with
+// the library (norva_library) use them. Each dialog exists once, from the
+// library's load until LibExit; its accessor throws std::logic_error outside
+// that time. Everything runs on the user-interface thread, one call at a
+// time. Values come back as QVariant; a cancelled dialog gives a Null
+// (invalid) QVariant.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace norva::data {
+class Query;  // data/Query.h
+}
+
+namespace norva::search {
+
+// The style of a search dialog: the rows only, or with the search panel.
+enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
+
+// F_PesquisaGlobal: shows the rows of the caller's statement, narrowed by a
+// typed word, and returns one field of the row the user picks.
+//
+//   PesquisaGlobal& search = norva::search::F_PesquisaGlobal();
+//   search.Query().setSql({"SELECT CODIGO, NOME FROM T", "WHERE UPPER(NOME) LIKE :WordSearch"});
+//   search.ResultField = 1;
+//   search.WordSearch = true;
+//   const QVariant code = search.Open();
+//   if (!code.isNull()) name = search.GetResults(2);
+class PesquisaGlobal {
+public:
+    // 1-based position of the field whose value Open returns.
+    int ResultField = 1;
+    // True: the search panel is shown and fills the string parameter
+    // WordSearch of the statement with an upper-case LIKE pattern ("%T%",
+    // "T%" or "%T"). False: the statement runs as the caller left it.
+    bool WordSearch = false;
+
+    // The dialog's statement: the caller writes its lines and binds its own
+    // parameters there. Title clicks rewrite the lines (ordering); the
+    // statement stays as last set between calls.
+    virtual data::Query& Query() = 0;
+    // Shows the dialog modally. OK: the value of field ResultField of the
+    // chosen row (Null when there is no row); otherwise Null. The query is
+    // closed when Open returns. A ResultField outside the field list throws
+    // std::out_of_range after the dialog has closed.
+    virtual QVariant Open() = 0;
+    // Field `index` (1-based) of the row accepted by the last Open that ended
+    // with OK; std::out_of_range outside that row.
+    virtual QVariant GetResults(int index) const = 0;
+
+protected:
+    ~PesquisaGlobal() = default;
+};
+
+// F_PesquisaGlobal2: shows the rows of a statement passed to Open, filtered
+// by a column, a comparison and a typed value, and returns one field of the
+// chosen row.
+class PesquisaGlobal2 {
+public:
+    // Shows the rows of `SQL` (embedded unchanged) modally. ResultField: the
+    // 1-based field to return; DefaultField, DefaultOperator: 1-based
+    // positions of the column and comparison preselected. Returns the field of
+    // the chosen row, or Null when cancelled. A failure of the first opening
+    // of the statement throws (DatabaseError) and shows nothing.
+    virtual QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                          pgStyle Style) = 0;
+    // The comparison text that follows the column expression of a filter
+    // line: the value (trimmed) as a string literal with its single quotes
+    // doubled, after LIKE for "Contendo", "Iniciado", "Finalizado", after
+    // `operador` otherwise.
+    virtual QString Predicado(const QString& operador, const QString& valor) const = 0;
+
+protected:
+    ~PesquisaGlobal2() = default;
+};
+
+PesquisaGlobal& F_PesquisaGlobal();
+PesquisaGlobal2& F_PesquisaGlobal2();
+
+}  // namespace norva::search

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+
+#include "data/ListQuery.h"
+#include "forms/C_Form5.h"
+
+class QAction;
+class QLabel;
+class QToolButton;
+
+namespace norva::forms {
+class DateEdit;
+class LookupComboBox;
+}  // namespace norva::forms
+
+namespace norva::posting {
+
+// "Processar Contabilização": the company, branch, period and origin of a
+// processing run, and the two buttons that start it.
+class TF_ProcessarContabilizacao : public forms::TF_Single_Form5 {
+public:
+    explicit TF_ProcessarContabilizacao(QWidget* parent = nullptr);
+
+    void FormCreate() override;
+    // Reopens the company and origin lists, selects origin "<Todas>", sets
+    // both dates to today and preselects the session's company.
+    void FormShow() override;
+    void b_processarClick();
+    void b_inconsitenciaClick();
+    // Company change: reloads the branch list for the selected company and
+    // resets the branch (fixed and greyed for an affiliated company,
+    // "<Todas>" otherwise).
+    void DBLookupComboBox1CloseUp();
+
+    // The selections, read where a processing run reads them.
+    // Company: the current row of Q_Empresa (throws while the list is closed).
+    double companyCode() const;
+    QString companyText() const;
+    // Branch: the key of the branch selector (0 "<Todas>", 1 "<Matriz>",
+    // otherwise ID_FILIAL + 1).
+    double branch() const;
+    // Origin: the current row of Q_Origem (0 "<Todas>").
+    double origin() const;
+    // Dates without time of day; invalid for an empty editor.
+    QDate periodStart() const;
+    QDate periodEnd() const;
+
+    // Pending inconsistency rows of the last stopped pre-check; 0 when none.
+    double V_EstruturaPlanoContaValida = 0;
+
+    QAction* ToolButton1;
+    QToolButton* b_processar;
+    data::ListQuery* Q_Empresa;
+    QLabel* Label1;
+    forms::LookupComboBox* DBLookupComboBox1;
+    QLabel* Label21;
+    QAction* ToolButton2;
+    QToolButton* b_inconsitencia;
+    QLabel* Label2;
+    forms::LookupComboBox* DBLookupComboBox2;
+    data::ListQuery* Q_Filial;
+    QLabel* Label3;
+    data::ListQuery* Q_Origem;
+    forms::LookupComboBox* DBLookupComboBox3;
+    forms::DateEdit* EditDataInicial;
+    forms::DateEdit* EditDataFinal;
+
+private:
+    // The company is the branch company of an affiliation.
+    bool ExisteFilialColigada(double codigoEmpresa) const;
+    void preselectCompany();
+    void layOutControls();
+};
+
+// The screen opened last by the host; empty once it is released.
+extern QPointer<TF_ProcessarContabilizacao> F_ProcessarContabilizacao;
+
+}  // namespace norva::posting

@@ -1,0 +1,147 @@
+#include "posting/U_ProcessarContabilizacaoInconsistencia.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/Norva.h"
+#include "data/Query.h"
+#include "forms/GridFooter.h"
+#include "forms/UserInterface.h"
+#include "host/LibraryApplication.h"
+#include "posting/RelatorioInconsistencias.h"
+#include "report/Rows.h"
+
+namespace norva::posting {
+
+QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using host::guarded;
+
+QString shortDateFormat()
+{
+    return host::LibraryApplication::instance()->shortDateFormat();
+}
+
+const QList<forms::QueryTableModel::Column> gridColumns = {
+    {u"CODIGO_EMPRESA"_s, u"Empresa"_s}, {u"DATA"_s, u"Data"_s},           {u"CHAVE"_s, u"Chave"_s},
+    {u"ESPECIE"_s, u"Espécie"_s},        {u"DOCUMENTO"_s, u"Documento"_s}, {u"DESCRICAO"_s, u"Descrição"_s},
+};
+const int gridWidths[] = {76, 74, 69, 126, 146};
+
+}  // namespace
+
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
+    : TF_Single_Form5(parent),
+      DS_Inconsistencia(Q_Inconsistencia, gridColumns),
+      Relatorio(relatorioInconsistencias(shortDateFormat()))
+{
+    setObjectName(u"F_ProcessarContabilizacaoInconsistencia"_s);
+    setWindowTitle(u"Inconsistências Contábeis"_s);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(885, 560);
+
+    ToolButton1 = new QWidget(ToolBar1);
+    ToolButton1->setObjectName(u"ToolButton1"_s);
+    ToolButton1->setFixedSize(8, 26);
+    ToolBar1->addWidget(ToolButton1);
+    B_Imprime = addToolButton(u"B_Imprime"_s, u"&Imprime"_s, u"Imprimir o relatório"_s);
+    B_Imprime->setFixedSize(65, 26);
+    connect(B_Imprime, &QToolButton::clicked, this, guarded(this, [this] { B_ImprimeClick(); }));
+
+    cxGrid1DBTableView1 = new QTableView(clientArea());
+    cxGrid1DBTableView1->setObjectName(u"cxGrid1DBTableView1"_s);
+    cxGrid1DBTableView1->setModel(&DS_Inconsistencia);
+    cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    cxGrid1DBTableView1->setAlternatingRowColors(true);
+    cxGrid1DBTableView1->setWordWrap(false);
+    cxGrid1DBTableView1->verticalHeader()->hide();
+    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(cxGrid1DBTableView1->fontMetrics().height() + 6);
+    QHeaderView* header = cxGrid1DBTableView1->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter);
+    header->setStretchLastSection(true);
+    for (int column = 0; column < int(std::size(gridWidths)); ++column)
+        header->resizeSection(column, gridWidths[column]);
+    cxGrid1DBTableView1Footer = new forms::GridFooter(*cxGrid1DBTableView1, clientArea());
+
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(cxGrid1DBTableView1, 1);
+    layout->addWidget(cxGrid1DBTableView1Footer);
+
+    Relatorio.setBeforePrint([this] { RelatorioBeforePrint(); });
+    Q_Inconsistencia.setAfterOpen([this] { countRows(); });
+    connect(&Q_Inconsistencia, &forms::DataSet::closing, this, [this] { cxGrid1DBTableView1Footer->setText(0, {}); });
+    Q_Inconsistencia.setSql({
+        u"select i.*,"_s,
+        u"substr(i.descricao_erro, 1, 250) descricao"_s,
+        u"from norva_fis.inconsistencia_contabilizacao i"_s,
+        u"order by i.data,"_s,
+        u"i.especie"_s,
+    });
+    Q_Inconsistencia.open();
+}
+
+// The footer's count of company codes, over every row, not only those the
+// grid has read so far.
+void TF_ProcessarContabilizacaoInconsistencia::countRows()
+{
+    data::Query query;
+    query.setSql({u"select count(i.codigo_empresa) qtde"_s, u"from norva_fis.inconsistencia_contabilizacao i"_s});
+    query.open();
+    cxGrid1DBTableView1Footer->setText(0, u"Total: "_s + QLocale().toString(qlonglong(query.fieldByName(u"qtde"_s).asFloat())));
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
+{
+    TF_Single_Form5::FormCreate();
+    sEmpresaContabil = data::GetNomeEmpresa(data::GetEmpresaAtual().toDouble());
+    const QString inicio = data::GetDataServidor().date().toString(shortDateFormat());
+    const QString fim = data::GetDataServidor().date().toString(shortDateFormat());
+    sPeriodoContabil = inicio + u" a "_s + fim;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormShow()
+{
+    TF_Single_Form5::FormShow();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    Relatorio.setUp(printer);
+    QPrintDialog dialog(&printer, this);
+    if (forms::userInterface().showModal(dialog) == QDialog::Accepted)
+        print(printer);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
+{
+    Relatorio.layout().text(u"pplbEmpresa"_s).text = sEmpresaContabil;
+    Relatorio.layout().text(u"pplbPeriodo"_s).text = sPeriodoContabil;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::printTo(QPrinter& printer)
+{
+    Relatorio.setUp(printer);
+    print(printer);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::print(QPrinter& printer)
+{
+    report::QueryRows rows(Q_Inconsistencia.cursor());
+    Relatorio.print(printer, rows);
+}
+
+}  // namespace norva::posting

@@ -1,0 +1,53 @@
+#include "search/DBGrid.h"
+
+#include <QHeaderView>
+
+#include "data/Query.h"
+
+namespace norva::search {
+
+DBGrid::DBGrid(data::Query& query, QWidget* parent) : QTableView(parent), query_(query), model_(query)
+{
+    setModel(&model_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(true);
+    setShowGrid(true);
+    QHeaderView* titles = horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(true);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    QFont bold = titles->font();
+    bold.setBold(true);
+    titles->setFont(bold);
+    connect(titles, &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
+}
+
+void DBGrid::open()
+{
+    try {
+        query_.open();
+    } catch (...) {
+        model_.reload();
+        throw;
+    }
+    model_.reload();
+    if (model_.rowCount() > 0)
+        setCurrentIndex(model_.index(0, 0));
+}
+
+void DBGrid::close()
+{
+    query_.close();
+    model_.reload();
+}
+
+QVariantList DBGrid::currentRecord() const
+{
+    if (model_.rowCount() == 0)
+        return QVariantList(model_.fieldCount());
+    const QModelIndex current = currentIndex();
+    return model_.row(current.isValid() ? current.row() : 0);
+}
+
+}  // namespace norva::search

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QTableView>
+#include <QVariantList>
+
+#include "search/QueryModel.h"
+
+namespace norva::data {
+class Query;
+}
+
+namespace norva::search {
+
+// The grid of a search dialog: the rows of its Query, read-only, with
+// clickable bold titles. Opening goes through the grid so that it always shows
+// what the query holds, with the first row current.
+class DBGrid final : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(data::Query& query, QWidget* parent = nullptr);
+
+    data::Query& query() const { return query_; }
+    // Closes and opens the query. A failure leaves the query closed and the
+    // grid empty, and goes on to the caller.
+    void open();
+    void close();
+
+    int fieldCount() const { return model_.fieldCount(); }
+    QString fieldName(int column) const { return model_.fieldName(column); }
+    // The values of the current row in field order; every value Null when
+    // there is no row.
+    QVariantList currentRecord() const;
+
+signals:
+    void titleClicked(int column);
+
+private:
+    data::Query& query_;
+    QueryModel model_;
+};
+
+// Closes the grid's query when it goes, also when a failure passes through.
+class ClosesQuery {
+public:
+    explicit ClosesQuery(DBGrid& grid) : grid_(grid) {}
+    ~ClosesQuery() { grid_.close(); }
+    ClosesQuery(const ClosesQuery&) = delete;
+    ClosesQuery& operator=(const ClosesQuery&) = delete;
+
+private:
+    DBGrid& grid_;
+};
+
+}  // namespace norva::search

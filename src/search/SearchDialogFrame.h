@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "data/Query.h"
+
+class QAction;
+class QFrame;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+
+namespace norva::search {
+
+class DBGrid;
+
+// Where the items of the grid's context menu that are not Enter take their
+// short-cut keys: only in the grid, or anywhere in the window (the form's
+// menu).
+enum class MenuScope { Grid, Form };
+
+// The frame every search dialog shares: a white tool bar with "&OK" and
+// "&Cancela", the search panel under it, the grid on the dialog's Query
+// below. A double click on a row accepts. The grid's context menu
+// (`PopupMenu1`: `Pesquisar1` F3, `OK1` Enter, `Cancela1` Esc) and the search
+// panel's (`PopupMenu2`) only forward to the buttons' handlers, which run even
+// while their button is disabled; a menu's keys work while the focus is in
+// the control that owns it. The show step runs through the library's
+// exception dispatch on every show.
+class SearchDialogFrame : public QDialog {
+    Q_OBJECT
+public:
+    void B_OKClick();
+    void B_CancelaClick();
+    void DBGrid1DblClick();
+    void Pesquisar1Click();
+    void OK1Click();
+    void Cancela1Click();
+
+    data::Query Query;
+    DBGrid* DBGrid1;
+    QToolButton* B_OK;
+    QToolButton* B_Cancela;
+    QFrame* Panel1;  // the search panel; its contents are the dialog's own
+    QMenu* PopupMenu1;
+    QAction* Pesquisar1;
+    QAction* OK1;
+    QAction* Cancela1;
+    QMenu* PopupMenu2;
+
+protected:
+    SearchDialogFrame(QSize clientSize, MenuScope scope);
+
+    virtual void FormShow() = 0;
+    // What the search button does; `Pesquisar1` runs it.
+    virtual void searchButtonClick() = 0;
+    virtual void DBGrid1TitleClick(int column) = 0;
+
+    // A speed button (no focus of its own) whose clicks run `handler` through
+    // the exception dispatch.
+    QToolButton* speedButton(const QString& text, QWidget* parent, std::function<void()> handler);
+    // An item of `PopupMenu2` with the short-cut Enter.
+    QAction* addPanelItem(const QString& name, const QString& text, std::function<void()> handler);
+    // Runs an event handler through the library's exception dispatch.
+    void dispatch(const std::function<void()>& handler);
+    // The value of field `position` (1-based) of the grid's current row;
+    // throws the list-index error when there is no such field.
+    QVariant resultField(int position) const;
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QAction* menuItem(QMenu* menu, const QString& name, const QString& text, std::function<void()> handler);
+};
+
+// The platform's list-index error, for a 0-based index outside its list.
+[[noreturn]] void throwListIndexError(qsizetype index);
+
+}  // namespace norva::search

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "LibraryTest.h"
+
+struct norva_db;
+
+namespace norva::test {
+
+// The library loaded on a suite database with a small demo (made once for all
+// cases) and handed the host's connection by DBSync, so that the error dialog
+// handles failures. Company 91 "Conferencia Contabil Ltda" is the session's
+// current company; the inconsistency table starts empty.
+class SuiteLibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // On the host's connection, which the library shares.
+    static void exec(const QString& sql);
+    static QString rows(const QString& sql);  // "a|b;c|d", null as empty
+    static QDate serverDate();
+
+    struct Inconsistency {
+        int empresa;
+        QDate data;
+        const char* especie;  // null: NULL
+        QString documento;
+        QString descricao;
+        qint64 chave = 0;  // 0: NULL
+    };
+    static void insert(const Inconsistency& row);
+
+    // pdftotext's reading of a PDF file: the pages' texts in order.
+    static QStringList pdfPages(const QString& path);
+
+    QString shortDateFormat() const { return application_->shortDateFormat(); }
+
+    QTemporaryDir out_;  // files a case writes
+    ScriptedUserInterface ui_;
+    std::unique_ptr<host::LibraryApplication> application_;
+
+private:
+    static QTemporaryDir* dir_;
+    static norva_db* host_;
+};
+
+}  // namespace norva::test
