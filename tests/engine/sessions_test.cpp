@@ -62,6 +62,23 @@ TEST_F(Sessions, ASessionOpenedEarlierFindsATableDefinedLater)
     EXPECT_EQ(test::show(early->queryValue(u"SELECT COUNT(*) FROM NORVA_FIS.OUTRA"_s)), u"0"_s);
 }
 
+TEST_F(Sessions, IndexesOfSessionTablesExistInEverySession)
+{
+    exec(u"CREATE INDEX NORVA_FIS.IX_PENDENCIA ON NORVA_FIS.PENDENCIA (CODIGO, TEXTO)"_s);
+    exec(u"CREATE TABLE NORVA_FIS.FIXA (X NUMBER)"_s);
+    exec(u"CREATE UNIQUE INDEX NORVA_FIS.IX_FIXA ON NORVA_FIS.FIXA (X)"_s);
+    auto later = open(engine::Session::create());
+    auto indexes = [](const std::shared_ptr<engine::Connection>& c, const char* schema) {
+        engine::Statement s(c, QStringLiteral("SELECT COUNT(*) FROM %1.SQLITE_MASTER WHERE TYPE = 'index' AND NAME LIKE 'NORVA_FIS.IX%'")
+                                   .arg(QLatin1String(schema)));
+        s.execute();
+        return rows(s);
+    };
+    EXPECT_EQ(indexes(later, "TEMP"), u"1"_s);
+    EXPECT_EQ(indexes(later, "MAIN"), u"1"_s);
+    EXPECT_EQ(failure(u"INSERT INTO NORVA_FIS.FIXA SELECT 1 FROM DUAL UNION ALL SELECT 1 FROM DUAL"_s).left(9), u"ORA-00001"_s);
+}
+
 TEST_F(Sessions, RolesCheckTheirPassword)
 {
     exec(u"CREATE ROLE NORVA_USER IDENTIFIED BY Segredo42"_s);

@@ -136,10 +136,16 @@ QStringList sessionTables(sqlite3* db)
     QStringList definitions;
     if (!hasTable(db, "NORVA$SESSION_TABLES"))
         return definitions;
-    Query query(db, "SELECT DEFINITION FROM \"NORVA$SESSION_TABLES\" ORDER BY NAME");
+    Query query(db, "SELECT DEFINITION FROM \"NORVA$SESSION_TABLES\" ORDER BY ROWID");
     while (query.step())
         definitions << query.text(0);
     return definitions;
+}
+
+bool isSessionTable(sqlite3* db, const QString& name)
+{
+    return hasTable(db, "NORVA$SESSION_TABLES") &&
+           Query(db, "SELECT 1 FROM \"NORVA$SESSION_TABLES\" WHERE NAME = ?1").bind(1, name).step();
 }
 
 void addModule(sqlite3* db, const QString& name)

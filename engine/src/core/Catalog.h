@@ -15,7 +15,10 @@ void createRole(sqlite3* db, const QString& role, const QString& password);
 void verifyRole(sqlite3* db, const QString& role, const QString& password);
 
 void addSessionTable(sqlite3* db, const QString& name, const QString& definition);
+// Definitions of session-private tables and their indexes, in the order they
+// were made.
 QStringList sessionTables(sqlite3* db);
+bool isSessionTable(sqlite3* db, const QString& name);
 
 // Routine modules that the file's procedures live in.
 void addModule(sqlite3* db, const QString& name);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include "core/Catalog.h"
@@ -266,6 +267,17 @@ void Connection::createRole(const QString& role, const QString& password)
 void Connection::createSessionTable(const QString& name, const QString& definition)
 {
     catalog::addSessionTable(native(), name, definition);
+    native::run(native(), definition.toUtf8().constData());
+}
+
+void Connection::createIndex(const QString& name, const QString& table, const QString& definition)
+{
+    if (catalog::isSessionTable(native(), table)) {
+        static const QRegularExpression create(u"^CREATE (UNIQUE )?INDEX "_s);
+        QString everySession = definition;
+        everySession.replace(create, u"CREATE \\1INDEX IF NOT EXISTS "_s);
+        catalog::addSessionTable(native(), name, everySession);
+    }
     native::run(native(), definition.toUtf8().constData());
 }
 

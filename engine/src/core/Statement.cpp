@@ -146,6 +146,9 @@ void Statement::execute()
     case Program::Kind::CreateSessionTable:
         connection_->createSessionTable(program_->name, program_->sql.text);
         return;
+    case Program::Kind::CreateIndex:
+        connection_->createIndex(program_->name, program_->table, program_->sql.text);
+        return;
     }
 }
 

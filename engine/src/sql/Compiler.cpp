@@ -183,6 +183,26 @@ void compileSessionTable(const Tokens& t, Program& program)
     program.sql.text = u"CREATE TEMP TABLE IF NOT EXISTS "_s + program.sql.text.mid(prefix.size());
 }
 
+// CREATE [UNIQUE] INDEX name ON table (...): an index of a session-private
+// table must be made again on every session, like the table itself.
+bool compileIndex(const Tokens& t, Program& program)
+{
+    const size_t at = t.size() > 1 && t[1].isWord(u"UNIQUE") ? 2 : 1;
+    if (t.size() <= at + 1 || !t[at].isWord(u"INDEX"))
+        return false;
+    program.kind = Program::Kind::CreateIndex;
+    program.sql = sql::rewrite(t);
+    const Tokens rewritten = sql::tokenize(program.sql.text);
+    for (size_t i = 0; i + 1 < rewritten.size(); ++i) {
+        if (rewritten[i].isWord(u"ON")) {
+            program.table = rewritten[i + 1].text;
+            break;
+        }
+    }
+    program.name = rewritten.size() > at + 1 ? rewritten[at + 1].text : QString();
+    return true;
+}
+
 void fillSlots(sql::CompiledSql& sql, QStringList& parameters)
 {
     sql.valueIndexes.clear();
@@ -236,7 +256,7 @@ Program compile(const QString& text)
     } else if (first.isWord(u"CREATE") && t.size() >= 5 && t[1].isWord(u"GLOBAL") && t[2].isWord(u"TEMPORARY") &&
                t[3].isWord(u"TABLE")) {
         compileSessionTable(t, program);
-    } else {
+    } else if (!(first.isWord(u"CREATE") && compileIndex(t, program))) {
         program.kind = Program::Kind::Sql;
         program.sql = sql::rewrite(t);
     }

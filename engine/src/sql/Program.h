@@ -31,13 +31,15 @@ public:
         SetRole,         // SET ROLE name IDENTIFIED BY password
         CreateRole,      // CREATE ROLE name IDENTIFIED BY password
         CreateSessionTable,  // CREATE GLOBAL TEMPORARY TABLE ... ON COMMIT PRESERVE ROWS
+        CreateIndex,         // kept for every session when its table is session-private
     };
 
     Kind kind = Kind::Nothing;
     QStringList parameters;  // distinct placeholder names, upper case
     sql::CompiledSql sql;    // Sql, CreateSessionTable (as a CREATE TEMP TABLE)
     std::vector<BlockStep> steps;
-    QString name;            // role or session table
+    QString name;            // role, session table or index
+    QString table;           // CreateIndex: the indexed table
     QString password;        // role password; never shown in any message
 };
 

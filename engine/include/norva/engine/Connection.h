@@ -88,6 +88,7 @@ public:
     // Session-private tables behave as Oracle's global temporary tables that
     // keep their rows across commits: each session has its own rows.
     void createSessionTable(const QString& name, const QString& definition);
+    void createIndex(const QString& name, const QString& table, const QString& definition);
     void createSessionTables();
 
 private:
