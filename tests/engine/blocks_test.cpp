@@ -168,6 +168,11 @@ const BadBlock badBlocks[] = {
     {u"BEGIN IF 1 = 1 THEN NULL; END IF; END;", u"ORA-06550: line 1, column 7:\nPLS-00103: Encountered the symbol \"IF\""},
 };
 
+void PrintTo(const BadBlock& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.sql).simplified().toStdString();
+}
+
 class MalformedBlocks : public Blocks, public ::testing::WithParamInterface<BadBlock> {};
 
 TEST_P(MalformedBlocks, AreRefusedBeforeRunningAnything)

@@ -100,6 +100,11 @@ const Case cases[] = {
     {"regexp_count and instr compose", u"select nvl(substr('1.1.01.001',1,(instr('1.1.01.001','.',-(REGEXP_COUNT('1.1.01.001', '\\.'))))-1),'1.1.01.001') from dual", u"1.1.01"},
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class OracleSemanticsCases : public OracleSemantics, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(OracleSemanticsCases, GivesOraclesAnswer)
@@ -126,6 +131,11 @@ const HeadingCase headings[] = {
     {u"select norva.pkg_teste.resposta empresa from dual", u"EMPRESA"},
     {u"select * from (select id as \"Código\" from norva_fis.pessoa) where rownum = 1", u"Código"},
 };
+
+void PrintTo(const HeadingCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.sql).simplified().toStdString();
+}
 
 class ColumnHeadings : public OracleSemantics, public ::testing::WithParamInterface<HeadingCase> {};
 
@@ -203,6 +213,11 @@ const ErrorCase errors[] = {
      u"ORA-06550: line 2, column 1:\nPL/SQL: ORA-00942: table or view does not exist\n"
      u"ORA-06550: line 2, column 1:\nPL/SQL: SQL Statement ignored"},
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << QString::fromUtf16(c.sql).simplified().toStdString();
+}
 
 class OracleErrors : public OracleSemantics, public ::testing::WithParamInterface<ErrorCase> {};
 
