@@ -197,10 +197,10 @@ const char16_t* const definitions[] = {
         DATA DATE,
         DESCRICAO_ERRO VARCHAR2(4000),
         ID_INTEGRACAO_CONTABIL NUMBER(12)) ON COMMIT PRESERVE ROWS)",
-    // The review lists them by date and kind: its first rows come without
-    // sorting the whole list.
+    // The review lists them by date and kind and counts their companies: its
+    // first rows come without sorting the whole list, its count from the index.
     uR"(CREATE INDEX NORVA_FIS.IX_INCONSISTENCIA_DATA
-        ON NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (DATA, ESPECIE))",
+        ON NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (DATA, ESPECIE, CODIGO_EMPRESA))",
 };
 
 struct Origin {
