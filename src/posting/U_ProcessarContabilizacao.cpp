@@ -5,14 +5,22 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSqlDatabase>
 #include <QToolBar>
 #include <QToolButton>
+#include <stdexcept>
 
+#include "data/Database.h"
+#include "data/DatabaseError.h"
 #include "data/Norva.h"
 #include "data/Query.h"
 #include "forms/DateEdit.h"
 #include "forms/LookupComboBox.h"
+#include "forms/SilentAbort.h"
+#include "forms/UserInterface.h"
 #include "host/LibraryApplication.h"
+#include "posting/U_ProcessarContabilizacaoInconsistencia.h"
+#include "posting/U_ValidacaoEstruturaPlanoContas.h"
 
 namespace norva::posting {
 
@@ -139,6 +147,163 @@ const QStringList filialColigadaSql{
     u"and coligada = 1"_s,
 };
 
+
+// The statements of the processing run.
+const QStringList estruturaInvalidaSql{
+    u"select count(t.estrutura_valida)qtde"_s,
+    u"from norva_fis.conta_contabil t"_s,
+    u"where t.estrutura_valida = 0"_s,
+    u"and t.ativa            = 1"_s,
+    u"and t.codigo_empresa   = :codigo_empresa"_s,
+};
+
+const QStringList contagemInconsistenciasSql{
+    u"select count(i.codigo_empresa)qtde"_s,
+    u"from norva_fis.inconsistencia_contabilizacao i"_s,
+};
+
+const QStringList limpaInconsistenciasSql{
+    u"BEGIN"_s,
+    u"DELETE FROM norva_fis.inconsistencia_contabilizacao;"_s,
+    u"END;"_s,
+};
+
+const QStringList limpaInconsistenciasEncerramentoSql{
+    u"Begin"_s,
+    u"Delete From norva_fis.inconsistencia_contabilizacao;"_s,
+    u"End;"_s,
+};
+
+const QStringList encerramentoSql{
+    u"select distinct tmp.id_configuracao_exercicio"_s,
+    u",  tmp.identificador"_s,
+    u",  tmp.data_inicio"_s,
+    u",  tmp.data_final"_s,
+    u",  tmp.situacao"_s,
+    u",  tmp.codigo_empresa"_s,
+    u"from(select c.id_configuracao_exercicio"_s,
+    u",  c.identificador"_s,
+    u",  c.data_inicio"_s,
+    u",  c.data_final"_s,
+    u",  c.situacao"_s,
+    u",  c.codigo_empresa"_s,
+    u"from norva_fis.configuracao_exercicio c"_s,
+    u",   norva_fis.encerramento_exercicio e"_s,
+    u"where e.data_cancelamento         is null"_s,
+    u"and e.data_base                 between :data_inicial  and :data_final"_s,
+    u"and e.id_configuracao_exercicio = c.id_configuracao_exercicio"_s,
+    u"and c.codigo_empresa            = :codigo_empresa"_s,
+    u"union all"_s,
+    u"select c.id_configuracao_exercicio"_s,
+    u",  c.identificador"_s,
+    u",  c.data_inicio"_s,
+    u",  c.data_final"_s,
+    u",  c.situacao"_s,
+    u",  c.codigo_empresa"_s,
+    u"from norva_fis.configuracao_exercicio c"_s,
+    u"where exists(select 1"_s,
+    u"from norva_fis.encerramento_exercicio e"_s,
+    u"where e.data_cancelamento         is null"_s,
+    u"and e.data_base    between c.data_inicio and c.data_final"_s,
+    u"and e.id_configuracao_exercicio = c.id_configuracao_exercicio"_s,
+    u")"_s,
+    u"and :data_inicial <= c.data_final"_s,
+    u"and :data_final   >= c.data_inicio"_s,
+    u"and c.codigo_empresa            = :codigo_empresa"_s,
+    u")tmp"_s,
+};
+
+const QStringList registraEncerramentoSql{
+    u"BEGIN"_s,
+    u"insert into norva_fis.inconsistencia_contabilizacao(codigo_empresa,"_s,
+    u"chave,"_s,
+    u"especie,"_s,
+    u"documento,"_s,
+    u"data,"_s,
+    u"descricao_erro,"_s,
+    u"id_integracao_contabil"_s,
+    u")"_s,
+    u"values(:p_codigo_empresa"_s,
+    u",  null--v_chave"_s,
+    u",  null--v_especie"_s,
+    u",  :p_documento"_s,
+    u",  trunc(sysdate)"_s,
+    u",  :p_descricao_erro"_s,
+    u",  null--v_id_integracao_contabil"_s,
+    u");"_s,
+    u"END;"_s,
+};
+
+const QString descricaoEncerramento =
+    u"Existe um processamento de encerramento do exercício nessa data que impede de processar a contabilidade. "
+    u"E necessário cancela-lo para prosseguir com a operação."_s;
+
+const QStringList contabilizacaoSql{
+    u"BEGIN"_s,
+    u"norva_fis.pkg_contabilizacao.gera_contabilizacao(:codigo_empresa, :id_filial, :data_inicial, :data_final, :id_origem);"_s,
+    u"commit;"_s,
+    u"END;"_s,
+};
+
+const QStringList simulacaoSql{
+    u"BEGIN"_s,
+    u"norva_fis.pkg_contabilizacao.gera_contabilizacao(:codigo_empresa, :id_filial, :data_inicial, :data_final, :id_origem);"_s,
+    u"END;"_s,
+};
+
+const QString periodoInvalido = u"Período inicial e/ou final inválido !"_s;
+const QString periodoInvertido = u"Período inicial não pode ser maior que o final !"_s;
+const QString visualizarInconsistencias =
+    u"Algumas informações não foram geradas devido a existência de inconsitências, deseja visualizá-las ?"_s;
+const QString confirmaProcessamento = u"Confirma o Processamento do Movimento Contábil ?"_s;
+const QString processamentoConcluido = u"Processamento concluído !"_s;
+const QString informarFilial = u"É necessário informar a Filial!"_s;
+
+void showError(const QString& text)
+{
+    forms::userInterface().message(text, forms::MessageIcon::Error, forms::MessageButtons::Ok);
+}
+
+bool askYes(const QString& text)
+{
+    return forms::userInterface().message(text, forms::MessageIcon::Information, forms::MessageButtons::YesNo) ==
+           forms::MessageAnswer::Yes;
+}
+
+// Releases a dialog through the message queue when the scope ends, also after
+// a failure.
+template <class Form>
+class DeferredRelease {
+public:
+    explicit DeferredRelease(Form* form) : form_(form) {}
+    ~DeferredRelease()
+    {
+        if (form_)
+            form_->deleteLater();
+    }
+    DeferredRelease(const DeferredRelease&) = delete;
+    DeferredRelease& operator=(const DeferredRelease&) = delete;
+
+private:
+    QPointer<Form> form_;
+};
+
+// The transaction of the Inconsistências action: started unless one is
+// active, and whatever is active rolled back at the end, also after a failure.
+class RolledBackTransaction {
+public:
+    RolledBackTransaction() : connection_(data::Database::find(u"Data_Base"_s)->connection())
+    {
+        connection_.transaction();  // refused while one is active: that one is used
+    }
+    ~RolledBackTransaction() { connection_.rollback(); }
+    RolledBackTransaction(const RolledBackTransaction&) = delete;
+    RolledBackTransaction& operator=(const RolledBackTransaction&) = delete;
+
+private:
+    QSqlDatabase connection_;
+};
+
 }  // namespace
 
 TF_ProcessarContabilizacao::TF_ProcessarContabilizacao(QWidget* parent) : TF_Single_Form5(parent)
@@ -258,10 +423,6 @@ void TF_ProcessarContabilizacao::preselectCompany()
     DBLookupComboBox1CloseUp();
 }
 
-void TF_ProcessarContabilizacao::b_processarClick() {}
-
-void TF_ProcessarContabilizacao::b_inconsitenciaClick() {}
-
 void TF_ProcessarContabilizacao::DBLookupComboBox1CloseUp()
 {
     Q_Filial->close();
@@ -277,6 +438,168 @@ void TF_ProcessarContabilizacao::DBLookupComboBox1CloseUp()
         paint(*DBLookupComboBox2, clWindow());
         DBLookupComboBox2->setKeyValue(0);
     }
+}
+
+void TF_ProcessarContabilizacao::bindRun(data::Query& query) const
+{
+    query.setFloat(u"codigo_empresa"_s, companyCode());
+    query.setFloat(u"id_filial"_s, branch());
+    query.setDate(u"data_inicial"_s, periodStart());
+    query.setDateTime(u"data_final"_s, periodEnd().startOfDay());
+    query.setFloat(u"id_origem"_s, origin());
+}
+
+void TF_ProcessarContabilizacao::prepareReview(TF_ProcessarContabilizacaoInconsistencia& review) const
+{
+    review.Q_Inconsistencia.close();
+    review.Q_Inconsistencia.open();
+    const QString& format = host::LibraryApplication::instance()->shortDateFormat();
+    review.sEmpresaContabil = companyText();
+    review.sPeriodoContabil = periodStart().toString(format) + u" a "_s + periodEnd().toString(format);
+}
+
+void TF_ProcessarContabilizacao::offerReview()
+{
+    auto* review = host::LibraryApplication::instance()->createForm(F_ProcessarContabilizacaoInconsistencia);
+    DeferredRelease release(review);
+    prepareReview(*review);
+    if (!review->Q_Inconsistencia.isEmpty() && askYes(visualizarInconsistencias))
+        forms::userInterface().showModal(*review);
+}
+
+void TF_ProcessarContabilizacao::leaveInput()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        focused->clearFocus();
+}
+
+void TF_ProcessarContabilizacao::b_processarClick()
+{
+    leaveInput();
+    if (!periodStart().isValid() || !periodEnd().isValid()) {
+        showError(periodoInvalido);
+        EditDataInicial->setFocus();
+        throw SilentAbort();
+    }
+    if (periodEnd() < periodStart()) {
+        showError(periodoInvertido);
+        EditDataInicial->setFocus();
+        throw SilentAbort();
+    }
+    V_EstruturaPlanoContaValida = 0;
+    if (ExisteContaEstruturaInvalida(companyCode())) {
+        validateStructure();
+        V_EstruturaPlanoContaValida = countInconsistencies();
+        if (V_EstruturaPlanoContaValida > 0) {
+            offerReview();
+            throw SilentAbort();
+        }
+    }
+    V_EstruturaPlanoContaValida = 0;
+    if (ExisteEncerramentoExercicio()) {
+        V_EstruturaPlanoContaValida = 1;
+        offerReview();
+        throw SilentAbort();
+    }
+    if (!askYes(confirmaProcessamento))
+        return;
+    {
+        data::Query clear;
+        clear.setSql(limpaInconsistenciasSql);
+        clear.execute();
+    }
+    {
+        data::Query run;
+        run.setSql(contabilizacaoSql);
+        bindRun(run);
+        run.execute();
+    }
+    offerReview();
+    forms::userInterface().message(processamentoConcluido, forms::MessageIcon::Information, forms::MessageButtons::Ok);
+    V_EstruturaPlanoContaValida = 0;
+}
+
+void TF_ProcessarContabilizacao::validateStructure()
+{
+    auto* validation = host::LibraryApplication::instance()->createForm(F_ValidacaoEstruturaPlanoContas);
+    DeferredRelease release(validation);
+    forms::userInterface().showModal(*validation);
+}
+
+double TF_ProcessarContabilizacao::countInconsistencies() const
+{
+    data::Query count;
+    count.setSql(contagemInconsistenciasSql);
+    count.open();
+    return count.fieldByName(u"qtde"_s).asFloat();
+}
+
+bool TF_ProcessarContabilizacao::ExisteContaEstruturaInvalida(double codigoEmpresa) const
+{
+    data::Query query;
+    query.setSql(estruturaInvalidaSql);
+    query.setFloat(u"CODIGO_EMPRESA"_s, codigoEmpresa);
+    query.open();
+    return !query.eof() && query.fieldByName(u"QTDE"_s).asFloat() > 0;
+}
+
+bool TF_ProcessarContabilizacao::ExisteEncerramentoExercicio()
+{
+    Q_Encerramento.close();
+    Q_Encerramento.setSql(limpaInconsistenciasEncerramentoSql);
+    try {
+        Q_Encerramento.execute();
+    } catch (const data::DatabaseError&) {
+        // the check goes on without clearing
+    }
+    Q_Encerramento.setSql(encerramentoSql);
+    Q_Encerramento.setFloat(u"CODIGO_EMPRESA"_s, companyCode());
+    Q_Encerramento.setDate(u"data_inicial"_s, periodStart());
+    Q_Encerramento.setDateTime(u"data_final"_s, periodEnd().startOfDay());
+    Q_Encerramento.open();
+    if (Q_Encerramento.eof()) {
+        Q_Encerramento.close();
+        return false;
+    }
+    const QString identificador = Q_Encerramento.fieldByName(u"identificador"_s).asString();
+    Q_Encerramento.close();
+    Q_Encerramento.setSql(registraEncerramentoSql);
+    Q_Encerramento.setFloat(u"P_CODIGO_EMPRESA"_s, companyCode());
+    Q_Encerramento.setString(u"P_DOCUMENTO"_s, identificador);
+    Q_Encerramento.setString(u"P_DESCRICAO_ERRO"_s, descricaoEncerramento);
+    try {
+        Q_Encerramento.execute();
+    } catch (const data::DatabaseError&) {
+        // the closing still stops the run
+    }
+    return true;
+}
+
+void TF_ProcessarContabilizacao::b_inconsitenciaClick()
+{
+    leaveInput();
+    if (!Q_Filial->isActive() || Q_Filial->rowCount() == 0) {
+        showError(informarFilial);
+        DBLookupComboBox1->setFocus();
+        throw SilentAbort();
+    }
+    auto* review = host::LibraryApplication::instance()->createForm(F_ProcessarContabilizacaoInconsistencia);
+    DeferredRelease release(review);
+    RolledBackTransaction transaction;
+    if (V_EstruturaPlanoContaValida == 0) {
+        {
+            data::Query clear;
+            clear.setSql(limpaInconsistenciasSql);
+            clear.execute();
+        }
+        data::Query run;
+        run.setSql(simulacaoSql);
+        bindRun(run);
+        run.execute();
+    }
+    prepareReview(*review);
+    forms::userInterface().showModal(*review);
 }
 
 bool TF_ProcessarContabilizacao::ExisteFilialColigada(double codigoEmpresa) const
@@ -300,7 +623,10 @@ QString TF_ProcessarContabilizacao::companyText() const
 
 double TF_ProcessarContabilizacao::branch() const
 {
-    return DBLookupComboBox2->keyValue().toDouble();
+    const QVariant& key = DBLookupComboBox2->keyValue();
+    if (!key.isValid() || key.isNull())
+        throw std::invalid_argument("Could not convert variant of type (Null) into type (Double)");
+    return key.toDouble();
 }
 
 double TF_ProcessarContabilizacao::origin() const

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "data/ListQuery.h"
+#include "data/Query.h"
 #include "forms/C_Form5.h"
 
 class QAction;
@@ -17,6 +18,8 @@ class LookupComboBox;
 }  // namespace norva::forms
 
 namespace norva::posting {
+
+class TF_ProcessarContabilizacaoInconsistencia;
 
 // "Processar Contabilização": the company, branch, period and origin of a
 // processing run, and the two buttons that start it.
@@ -40,7 +43,8 @@ public:
     double companyCode() const;
     QString companyText() const;
     // Branch: the key of the branch selector (0 "<Todas>", 1 "<Matriz>",
-    // otherwise ID_FILIAL + 1).
+    // otherwise ID_FILIAL + 1). Throws std::invalid_argument while no key is
+    // set (no company change has run).
     double branch() const;
     // Origin: the current row of Q_Origem (0 "<Todas>").
     double origin() const;
@@ -67,10 +71,30 @@ public:
     forms::LookupComboBox* DBLookupComboBox3;
     forms::DateEdit* EditDataInicial;
     forms::DateEdit* EditDataFinal;
+    // The fiscal-year closing check's statements.
+    data::Query Q_Encerramento;
 
 private:
     // The company is the branch company of an affiliation.
     bool ExisteFilialColigada(double codigoEmpresa) const;
+    // The company has active accounts whose structure is flagged invalid.
+    bool ExisteContaEstruturaInvalida(double codigoEmpresa) const;
+    // A non-cancelled fiscal-year closing concerns the period; clears the
+    // inconsistency table and records the closing when there is one.
+    bool ExisteEncerramentoExercicio();
+    // Commits a value being typed and runs the leave event of the control
+    // that had the focus.
+    void leaveInput();
+    // The structure validation window, modally, then released.
+    void validateStructure();
+    // The rows of the inconsistency table that carry a company code.
+    double countInconsistencies() const;
+    // The review form of the rows in the table, offered with a question when it
+    // has any rows, then released.
+    void offerReview();
+    void prepareReview(TF_ProcessarContabilizacaoInconsistencia& review) const;
+    // The posting procedure's parameters from the selections.
+    void bindRun(data::Query& query) const;
     void preselectCompany();
     void layOutControls();
 };

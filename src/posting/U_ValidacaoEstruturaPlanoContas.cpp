@@ -1,0 +1,241 @@
+#include "posting/U_ValidacaoEstruturaPlanoContas.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QThread>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "data/DatabaseError.h"
+#include "forms/UserInterface.h"
+#include "posting/U_ProcessarContabilizacao.h"
+
+namespace norva::posting {
+
+QPointer<TF_ValidacaoEstruturaPlanoContas> F_ValidacaoEstruturaPlanoContas;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QStringList planoContaEstruturaInvalidaSql{
+    u"select tmp.codigo_empresa"_s,
+    u",   tmp.classificacao_raiz"_s,
+    u",   tmp.qtde  qtde_por_linha"_s,
+    u",   sum(tmp.qtde)over()qtde_total"_s,
+    u"from(select t.codigo_conta_contabil"_s,
+    u", t.codigo_empresa"_s,
+    u", regexp_count(t.classificacao, '\\.')+1 nivel"_s,
+    u", case when (regexp_count(t.classificacao, '\\.')+1) >2 then"_s,
+    u"nvl(substr(t.classificacao,1,(instr(t.classificacao,'.',-(REGEXP_COUNT(t.classificacao, '\\.'))))-1),t.classificacao)"_s,
+    u"else"_s,
+    u"t.classificacao"_s,
+    u"end classificacao_raiz"_s,
+    u",  case when (regexp_count(t.classificacao, '\\.')+1) >2 then"_s,
+    u"count(classificacao)over(partition by nvl(substr(classificacao,1,(instr(classificacao,'.',-(REGEXP_COUNT(t.classificacao, '\\.'))))-1),classificacao))"_s,
+    u"else"_s,
+    u"count(classificacao)over(partition by classificacao)"_s,
+    u"end qtde"_s,
+    u"from norva_fis.conta_contabil t"_s,
+    u"where t.estrutura_valida = 0"_s,
+    u"and t.ativa            = 1"_s,
+    u"and t.codigo_empresa   = :codigo_empresa"_s,
+    u")tmp"_s,
+    u"group by tmp.codigo_empresa"_s,
+    u",   tmp.classificacao_raiz"_s,
+    u",   tmp.qtde"_s,
+    u"order by tmp.classificacao_raiz desc"_s,
+};
+
+const QStringList limpaInconsistenciasSql{
+    u"Begin"_s,
+    u"Delete From norva_fis.inconsistencia_contabilizacao;"_s,
+    u"End;"_s,
+};
+
+const QStringList atualizaEstruturaSql{
+    u"Begin"_s,
+    u"norva_fis.pkg_conta_contabil.AtualizaEstruturaValida(:p_codigo_empresa"_s,
+    u",:p_classificacao_raiz);"_s,
+    u"Commit;"_s,
+    u"End;"_s,
+};
+
+}  // namespace
+
+TF_ValidacaoEstruturaPlanoContas::TF_ValidacaoEstruturaPlanoContas(QWidget* parent) : TF_Single_Form5(parent)
+{
+    setObjectName(u"F_ValidacaoEstruturaPlanoContas"_s);
+    setWindowTitle(u"Validação da Estrutura do Plano de Contas"_s);
+    Q_PlanoContaEstruturaInvalida.setSql(planoContaEstruturaInvalidaSql);
+
+    QWidget* client = clientArea();
+    client->setFixedSize(674, 207);
+    Lbl_ValidacaoPlanoContas = new QLabel(u"Estrutura do Plano de Contas em Validação"_s, client);
+    Lbl_ValidacaoPlanoContas->setObjectName(u"Lbl_ValidacaoPlanoContas"_s);
+    Lbl_ValidacaoPlanoContas->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    QFont font(u"MS Sans Serif"_s);
+    font.setPixelSize(15);
+    font.setBold(true);
+    Lbl_ValidacaoPlanoContas->setFont(font);
+    QPalette palette = Lbl_ValidacaoPlanoContas->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    Lbl_ValidacaoPlanoContas->setPalette(palette);
+    ProgressBar1 = new QProgressBar(client);
+    ProgressBar1->setObjectName(u"ProgressBar1"_s);
+    ProgressBar1->setGeometry(104, 93, 481, 22);
+    Panel1 = new QWidget(client);
+    Panel1->setObjectName(u"Panel1"_s);
+    Panel1->setFixedHeight(60);
+
+    // The label and the panel stacked at the bottom; the progress bar stays
+    // where it is placed.
+    auto* bottom = new QVBoxLayout(client);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(0);
+    bottom->addStretch();
+    bottom->addWidget(Lbl_ValidacaoPlanoContas);
+    bottom->addWidget(Panel1);
+    adjustSize();
+}
+
+void TF_ValidacaoEstruturaPlanoContas::FormShow()
+{
+    TF_Single_Form5::FormShow();
+    ExecutarProcesso();
+}
+
+void TF_ValidacaoEstruturaPlanoContas::B_SairClick()
+{
+    TF_Single_Form5::B_SairClick();
+    close();
+}
+
+void TF_ValidacaoEstruturaPlanoContas::done(int result)
+{
+    if (running_)
+        return;  // the worker still uses the window and the connection: it closes the window when it ends
+    TF_Single_Form5::done(result);
+}
+
+void TF_ValidacaoEstruturaPlanoContas::Q_PlanoContaEstruturaInvalidaBeforeOpen()
+{
+    if (!F_ProcessarContabilizacao)
+        throw std::logic_error("The processing screen is not open");
+    Q_PlanoContaEstruturaInvalida.setFloat(u"codigo_empresa"_s, F_ProcessarContabilizacao->companyCode());
+}
+
+void TF_ValidacaoEstruturaPlanoContas::ExecutarProcesso()
+{
+    running_ = true;
+    QThread* worker = QThread::create([this] { run(); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void TF_ValidacaoEstruturaPlanoContas::run()
+{
+    bool completed = false;
+    try {
+        PrepararValidacao();
+        LimparInconsistencias();
+        ValidarEstruturas();
+        completed = true;
+    } catch (const std::exception&) {
+        // the worker stops where it failed; the window still closes
+    }
+    QMetaObject::invokeMethod(this, [this, completed] { finish(completed); }, Qt::QueuedConnection);
+}
+
+template <class Change>
+void TF_ValidacaoEstruturaPlanoContas::onInterfaceThread(Change change)
+{
+    QMetaObject::invokeMethod(this, std::move(change), Qt::BlockingQueuedConnection);
+}
+
+// On the user-interface thread: the completion message, then the close once
+// it has been acknowledged.
+void TF_ValidacaoEstruturaPlanoContas::finish(bool completed)
+{
+    if (completed) {
+        forms::userInterface().message(u"Validação da Estrutura do Plano de Contas Concluído."_s,
+                                       forms::MessageIcon::Information, forms::MessageButtons::Ok);
+    }
+    running_ = false;
+    close();
+}
+
+void TF_ValidacaoEstruturaPlanoContas::PrepararValidacao()
+{
+    onInterfaceThread([this] {
+        Lbl_ValidacaoPlanoContas->setText(QString());
+        Lbl_ValidacaoPlanoContas->repaint();
+    });
+    onInterfaceThread([this] {
+        Lbl_ValidacaoPlanoContas->setText(u"Iniciando o Processo de Validação da Estrutura do Plano de Contas"_s);
+        Lbl_ValidacaoPlanoContas->repaint();
+    });
+    QThread::msleep(600);
+    Q_PlanoContaEstruturaInvalida.close();
+    Q_PlanoContaEstruturaInvalidaBeforeOpen();
+    Q_PlanoContaEstruturaInvalida.open();
+}
+
+void TF_ValidacaoEstruturaPlanoContas::LimparInconsistencias()
+{
+    try {
+        data::Query clear;
+        clear.setSql(limpaInconsistenciasSql);
+        clear.execute();
+    } catch (const data::DatabaseError&) {
+        // ignored: the revalidation goes on
+    }
+}
+
+void TF_ValidacaoEstruturaPlanoContas::ValidarEstruturas()
+{
+    data::Query& query = Q_PlanoContaEstruturaInvalida;
+    const int total = query.eof() ? 0 : query.fieldByName(u"qtde_total"_s).asInteger();
+    onInterfaceThread([this, total] {
+        ProgressBar1->setMinimum(0);
+        ProgressBar1->setValue(0);
+        ProgressBar1->setMaximum(total);
+    });
+    int running = 0;
+    while (!query.eof()) {
+        const int porLinha = query.fieldByName(u"qtde_por_linha"_s).asInteger();
+        const double empresa = query.fieldByName(u"CODIGO_EMPRESA"_s).asFloat();
+        const QString raiz = query.fieldByName(u"CLASSIFICACAO_RAIZ"_s).asString();
+        AtualizarEstruturaRaiz(raiz, empresa);
+        running += porLinha;
+        AtualizarProgresso(running);
+        query.next();
+    }
+    onInterfaceThread([this] { ProgressBar1->setValue(ProgressBar1->maximum()); });
+}
+
+void TF_ValidacaoEstruturaPlanoContas::AtualizarEstruturaRaiz(const QString& classificacaoRaiz, double codigoEmpresa)
+{
+    onInterfaceThread([this] { Lbl_ValidacaoPlanoContas->repaint(); });
+    try {
+        data::Query update;
+        update.setSql(atualizaEstruturaSql);
+        update.setFloat(u"p_codigo_empresa"_s, codigoEmpresa);
+        update.setString(u"p_classificacao_raiz"_s, classificacaoRaiz);
+        update.execute();
+    } catch (const data::DatabaseError& failure) {
+        const QString text = u"Erro ao executar procedimento de atualização: "_s + QString::fromUtf8(failure.what());
+        onInterfaceThread([text] {
+            forms::userInterface().message(text, forms::MessageIcon::Error, forms::MessageButtons::Ok);
+        });
+    }
+}
+
+void TF_ValidacaoEstruturaPlanoContas::AtualizarProgresso(int posicao)
+{
+    onInterfaceThread([this, posicao] { ProgressBar1->setValue(posicao); });
+}
+
+}  // namespace norva::posting

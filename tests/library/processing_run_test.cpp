@@ -1,0 +1,439 @@
+// "Processar" and "Inconsistências" of the processing screen on the suite's
+// demo database: the period checks, the structure and fiscal-year pre-checks,
+// the confirmed run, the review offer and the simulated run.
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+#include "DemoLibraryTest.h"
+#include "data/Database.h"
+#include "data/Query.h"
+#include "forms/DateEdit.h"
+#include "forms/LookupComboBox.h"
+#include "posting/U_ProcessarContabilizacao.h"
+#include "posting/U_ProcessarContabilizacaoInconsistencia.h"
+#include "posting/U_ValidacaoEstruturaPlanoContas.h"
+
+namespace norva::test {
+namespace {
+
+using namespace Qt::StringLiterals;
+using forms::MessageAnswer;
+using forms::MessageButtons;
+using forms::MessageIcon;
+using posting::F_ProcessarContabilizacao;
+using posting::TF_ProcessarContabilizacao;
+using posting::TF_ProcessarContabilizacaoInconsistencia;
+using posting::TF_ValidacaoEstruturaPlanoContas;
+
+const QString periodoInvalido = u"Período inicial e/ou final inválido !"_s;
+const QString periodoInvertido = u"Período inicial não pode ser maior que o final !"_s;
+const QString visualizar =
+    u"Algumas informações não foram geradas devido a existência de inconsitências, deseja visualizá-las ?"_s;
+const QString confirma = u"Confirma o Processamento do Movimento Contábil ?"_s;
+const QString concluido = u"Processamento concluído !"_s;
+const QString informarFilial = u"É necessário informar a Filial!"_s;
+const QString concluded = u"Validação da Estrutura do Plano de Contas Concluído."_s;
+const QString closingText =
+    u"Existe um processamento de encerramento do exercício nessa data que impede de processar a contabilidade. "
+    u"E necessário cancela-lo para prosseguir com a operação."_s;
+
+// One modal window the screen showed, as the user saw it.
+struct Shown {
+    QString window;
+    int rows = -1;  // review: rows of its list
+    QString company;
+    QString period;
+};
+
+class ProcessingRunTest : public DemoLibraryTest {
+protected:
+    void SetUp() override
+    {
+        DemoLibraryTest::SetUp();
+        // The structure validation runs for real; the review is only looked at.
+        ui_.onModal = [this](QDialog& dialog) {
+            if (auto* validation = dynamic_cast<TF_ValidacaoEstruturaPlanoContas*>(&dialog)) {
+                shown_.append({validation->objectName(), -1, {}, {}});
+                return dialog.exec();
+            }
+            auto& review = dynamic_cast<TF_ProcessarContabilizacaoInconsistencia&>(dialog);
+            shown_.append({review.objectName(), review.DS_Inconsistencia.rowCount(), review.sEmpresaContabil,
+                           review.sPeriodoContabil});
+            return int(QDialog::Rejected);
+        };
+    }
+
+    void TearDown() override
+    {
+        delete F_ProcessarContabilizacao.data();
+        DemoLibraryTest::TearDown();
+    }
+
+    TF_ProcessarContabilizacao& open(int company, QDate start, QDate end)
+    {
+        setCurrentCompany(company);
+        auto* screen = application_->createForm(F_ProcessarContabilizacao);
+        screen->show();
+        screen->EditDataInicial->setDate(start);
+        screen->EditDataFinal->setDate(end);
+        return *screen;
+    }
+
+    static double scalar(const QString& sql)
+    {
+        data::Query query;
+        query.setSql({sql});
+        query.open();
+        return query.fieldByName(u"N"_s).asFloat();
+    }
+
+    static double inconsistencies()
+    {
+        return scalar(u"select count(*) n from norva_fis.inconsistencia_contabilizacao"_s);
+    }
+
+    static double postings()
+    {
+        return scalar(u"select count(*) n from norva_fis.lancamento_contabil"_s);
+    }
+
+    QList<Shown> shown_;
+};
+
+TEST_F(ProcessingRunTest, ThePeriodChecksStopBeforeTheDatabase)
+{
+    const QDate day(2025, 3, 10);
+    const struct {
+        const char* name;
+        QDate start;
+        QDate end;
+        QStringList texts;
+    } cases[] = {
+        {"equal dates pass", day, day, {confirma}},
+        {"end one day before start", day, day.addDays(-1), {periodoInvertido}},
+        {"empty start", {}, day, {periodoInvalido}},
+        {"empty end", day, {}, {periodoInvalido}},
+        {"both empty", {}, {}, {periodoInvalido}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.messages.clear();
+        ui_.answers = {MessageAnswer::No};
+        TF_ProcessarContabilizacao& screen = open(7, c.start, c.end);
+        screen.V_EstruturaPlanoContaValida = 3;
+        screen.b_processar->click();
+        EXPECT_EQ(ui_.texts(), c.texts);
+        if (c.texts.first() != confirma) {
+            EXPECT_EQ(ui_.messages.first().icon, MessageIcon::Error);
+            EXPECT_EQ(ui_.messages.first().buttons, MessageButtons::Ok);
+            EXPECT_EQ(screen.focusWidget(), screen.EditDataInicial);
+            EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 3);
+        } else {
+            EXPECT_EQ(ui_.messages.first().icon, MessageIcon::Information);
+            EXPECT_EQ(ui_.messages.first().buttons, MessageButtons::YesNo);
+            EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
+        }
+        delete &screen;
+    }
+}
+
+TEST_F(ProcessingRunTest, AConfirmedRunPostsOffersItsInconsistenciesAndReportsCompletion)
+{
+    TF_ProcessarContabilizacao& screen = open(4, {2025, 1, 1}, {2025, 12, 31});
+    const double before = postings();
+    screen.b_processar->click();
+    EXPECT_GT(postings(), before);
+    const double left = inconsistencies();
+    QStringList expected{confirma};
+    if (left > 0)
+        expected << visualizar;
+    expected << concluido;
+    EXPECT_EQ(ui_.texts(), expected);
+    ASSERT_EQ(shown_.size(), left > 0 ? 1 : 0);
+    if (left > 0) {
+        EXPECT_EQ(shown_[0].rows, left);
+        EXPECT_EQ(shown_[0].company, screen.companyText());
+        EXPECT_EQ(shown_[0].period, u"01/01/2025 a 31/12/2025"_s);
+    }
+    EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
+}
+
+// Company 1's postings as distinct "branch/origin" pairs ("-" as branch for
+// the head office).
+QStringList postedScopes()
+{
+    data::Query query;
+    query.setSql({u"select distinct nvl(to_char(id_filial), '-') || '/' || to_char(id_origem) scope "
+                  u"from norva_fis.lancamento_contabil where codigo_empresa = 1 order by 1"_s});
+    query.open();
+    QStringList scopes;
+    for (; !query.eof(); query.next())
+        scopes << query.fieldByName(u"scope"_s).asString();
+    return scopes;
+}
+
+TEST_F(ProcessingRunTest, TheBranchAndOriginKeysReachTheProcedureAsTheListsHoldThem)
+{
+    const struct {
+        const char* name;
+        double branchKey;
+        double originKey;
+        std::function<bool(const QString& branch, const QString& origin)> expected;
+    } cases[] = {
+        {"all branches, all origins", 0, 0, [](const QString&, const QString&) { return true; }},
+        {"head office", 1, 0, [](const QString& branch, const QString&) { return branch == u"-"_s; }},
+        {"branch with ID_FILIAL 2", 3, 0, [](const QString& branch, const QString&) { return branch == u"2"_s; }},
+        {"origin 2", 0, 2, [](const QString&, const QString& origin) { return origin == u"2"_s; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(u"DELETE FROM NORVA_FIS.LANCAMENTO_CONTABIL_ITEM"_s);
+        exec(u"DELETE FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s);
+        ui_.messages.clear();
+        TF_ProcessarContabilizacao& screen = open(1, {2025, 1, 1}, {2025, 12, 31});
+        screen.DBLookupComboBox2->setKeyValue(c.branchKey);
+        screen.DBLookupComboBox3->setKeyValue(c.originKey);
+        screen.b_processar->click();
+        EXPECT_TRUE(ui_.texts().contains(concluido)) << ui_.texts().join(u'\n').toStdString();
+        const QStringList scopes = postedScopes();
+        EXPECT_FALSE(scopes.isEmpty());
+        for (const QString& scope : scopes)
+            EXPECT_TRUE(c.expected(scope.section(u'/', 0, 0), scope.section(u'/', 1))) << scope.toStdString();
+        delete &screen;
+    }
+}
+
+TEST_F(ProcessingRunTest, TheCompanySelectorsLeaveEventResetsTheBranchBeforeItIsRead)
+{
+    exec(u"DELETE FROM NORVA_FIS.LANCAMENTO_CONTABIL_ITEM"_s);
+    exec(u"DELETE FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s);
+    TF_ProcessarContabilizacao& screen = open(1, {2025, 1, 1}, {2025, 12, 31});
+    screen.DBLookupComboBox2->setKeyValue(3);
+    QApplication::setActiveWindow(&screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    screen.DBLookupComboBox1->setFocus();
+    ASSERT_TRUE(screen.DBLookupComboBox1->hasFocus());
+    screen.b_processar->click();
+    EXPECT_EQ(screen.branch(), 0);
+    EXPECT_GT(postedScopes().filter(u"-/"_s).size(), 0);  // the head office's postings too
+}
+
+TEST_F(ProcessingRunTest, AFailingRunEndsWithoutReviewOrCompletion)
+{
+    // Vale Verde posts online: its inconsistencies undo the run.
+    TF_ProcessarContabilizacao& screen = open(7, {2025, 1, 1}, {2025, 12, 31});
+    const double before = postings();
+    screen.b_processar->click();
+    ASSERT_EQ(ui_.messages.size(), 2);
+    EXPECT_EQ(ui_.messages[0].text, confirma);
+    EXPECT_TRUE(ui_.messages[1].text.contains(u"CTB_ONLINE"_s));
+    EXPECT_TRUE(shown_.isEmpty());
+    EXPECT_EQ(postings(), before);
+    EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
+}
+
+TEST_F(ProcessingRunTest, DecliningTheConfirmationWritesNothing)
+{
+    TF_ProcessarContabilizacao& screen = open(7, {2025, 1, 1}, {2025, 12, 31});
+    exec(u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA) VALUES (7, SYSDATE)"_s);
+    const double before = postings();
+    ui_.answers = {MessageAnswer::No};
+    screen.b_processar->click();
+    EXPECT_EQ(ui_.texts(), QStringList{confirma});
+    EXPECT_EQ(postings(), before);
+    EXPECT_EQ(inconsistencies(), 0);  // cleared by the fiscal-year pre-check
+    EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
+}
+
+TEST_F(ProcessingRunTest, AFiscalYearClosingStopsTheRunWithItsOneRow)
+{
+    const struct {
+        const char* name;
+        int company;
+        QDate start;
+        QDate end;
+        bool stops;
+        QList<MessageAnswer> answers;
+    } cases[] = {
+        {"closing date inside the period", 7, {2024, 12, 1}, {2024, 12, 31}, true, {MessageAnswer::Yes}},
+        {"fiscal year overlapping the period", 4, {2024, 1, 1}, {2024, 1, 31}, true, {MessageAnswer::Yes}},
+        // company 1's invalid accounts first go through the validation
+        {"cancelled closing", 1, {2025, 6, 1}, {2025, 7, 31}, false, {MessageAnswer::Ok, MessageAnswer::No}},
+        {"open fiscal year", 4, {2025, 6, 1}, {2025, 7, 31}, false, {MessageAnswer::No}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.messages.clear();
+        shown_.clear();
+        ui_.answers = c.answers;
+        TF_ProcessarContabilizacao& screen = open(c.company, c.start, c.end);
+        screen.b_processar->click();
+        if (c.stops) {
+            EXPECT_EQ(ui_.texts(), QStringList{visualizar});
+            EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 1);
+            EXPECT_EQ(inconsistencies(), 1);
+            data::Query row;
+            row.setSql({u"select codigo_empresa, documento, descricao_erro, data, chave, especie "
+                        u"from norva_fis.inconsistencia_contabilizacao"_s});
+            row.open();
+            EXPECT_EQ(row.fieldByName(u"codigo_empresa"_s).asFloat(), c.company);
+            EXPECT_EQ(row.fieldByName(u"documento"_s).asString(), u"2024"_s);
+            EXPECT_EQ(row.fieldByName(u"descricao_erro"_s).asString(), closingText);
+            EXPECT_EQ(row.fieldByName(u"data"_s).asDateTime().time(), QTime(0, 0));
+            EXPECT_TRUE(row.fieldByName(u"chave"_s).isNull());
+            ASSERT_EQ(shown_.size(), 1);
+            EXPECT_EQ(shown_[0].rows, 1);
+        } else {
+            EXPECT_TRUE(ui_.texts().contains(confirma)) << ui_.texts().join(u'\n').toStdString();
+            EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
+        }
+        delete &screen;
+    }
+}
+
+TEST_F(ProcessingRunTest, DecliningTheReviewAfterAPreCheckStillStops)
+{
+    TF_ProcessarContabilizacao& screen = open(7, {2024, 12, 1}, {2024, 12, 31});
+    ui_.answers = {MessageAnswer::No};
+    screen.b_processar->click();
+    EXPECT_EQ(ui_.texts(), QStringList{visualizar});
+    EXPECT_TRUE(shown_.isEmpty());
+    EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 1);
+}
+
+TEST_F(ProcessingRunTest, InvalidAccountsRunTheValidationAndStopWhileRowsRemain)
+{
+    const struct {
+        const char* name;
+        int company;
+        bool validation;
+        bool stops;
+    } cases[] = {
+        {"accounts that stay invalid", 5, true, true},
+        {"accounts that revalidate", 1, true, false},
+        {"no invalid account", 4, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.messages.clear();
+        shown_.clear();
+        ui_.answers = {MessageAnswer::Ok, MessageAnswer::Yes, MessageAnswer::No};
+        TF_ProcessarContabilizacao& screen = open(c.company, {2025, 1, 1}, {2025, 1, 31});
+        screen.b_processar->click();
+        QStringList expected;
+        if (c.validation)
+            expected << concluded;
+        expected << (c.stops ? visualizar : confirma);
+        EXPECT_EQ(ui_.texts().mid(0, expected.size()), expected);
+        ASSERT_FALSE(shown_.isEmpty() && c.validation);
+        EXPECT_EQ(!shown_.isEmpty() && shown_[0].window == u"F_ValidacaoEstruturaPlanoContas"_s, c.validation);
+        if (c.stops) {
+            EXPECT_GT(screen.V_EstruturaPlanoContaValida, 0);
+            EXPECT_EQ(screen.V_EstruturaPlanoContaValida, inconsistencies());
+            ASSERT_EQ(shown_.size(), 2);
+            EXPECT_EQ(shown_[1].rows, inconsistencies());
+        } else {
+            EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
+        }
+        delete &screen;
+    }
+}
+
+TEST_F(ProcessingRunTest, InconsistenciesShowStoredRowsAfterAPreCheckStopAndSimulateOtherwise)
+{
+    // company 1's invalid accounts revalidate; then its closing of 2024 stops
+    TF_ProcessarContabilizacao& screen = open(1, {2024, 12, 1}, {2024, 12, 31});
+    ui_.answers = {MessageAnswer::Ok, MessageAnswer::No};
+    screen.b_processar->click();
+    ASSERT_EQ(screen.V_EstruturaPlanoContaValida, 1);
+
+    // Changing the period keeps the pending rows.
+    screen.EditDataInicial->setDate({2025, 1, 1});
+    screen.EditDataFinal->setDate({2025, 12, 31});
+    shown_.clear();
+    ui_.messages.clear();
+    screen.b_inconsitencia->click();
+    EXPECT_TRUE(ui_.messages.isEmpty());
+    ASSERT_EQ(shown_.size(), 1) << ui_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(shown_[0].rows, 1);
+    EXPECT_EQ(shown_[0].period, u"01/01/2025 a 31/12/2025"_s);
+    EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 1);
+    EXPECT_EQ(inconsistencies(), 1);  // rolled back, as it was
+
+    // With nothing pending, a simulated run that leaves nothing behind.
+    screen.V_EstruturaPlanoContaValida = 0;
+    const double before = postings();
+    shown_.clear();
+    screen.b_inconsitencia->click();
+    EXPECT_TRUE(ui_.messages.isEmpty()) << ui_.texts().join(u'\n').toStdString();
+    ASSERT_EQ(shown_.size(), 1);
+    const int simulated = shown_[0].rows;
+    EXPECT_GT(simulated, 0);
+    EXPECT_EQ(inconsistencies(), 1);
+    EXPECT_EQ(postings(), before);
+
+    // The simulation showed what a real run leaves.
+    screen.b_processar->click();
+    EXPECT_TRUE(ui_.texts().contains(concluido));
+    EXPECT_GT(postings(), before);
+    EXPECT_EQ(inconsistencies(), simulated);
+}
+
+TEST_F(ProcessingRunTest, WithNoCompanyChosenTheRunFailsOnTheEmptyBranchAfterClearingTheTable)
+{
+    // No preselection: the pre-checks run for the list's first company (7).
+    TF_ProcessarContabilizacao& screen = open(99, {2025, 1, 1}, {2025, 1, 31});
+    exec(u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA) VALUES (7, SYSDATE)"_s);
+    const double before = postings();
+    screen.b_processar->click();
+    ASSERT_EQ(ui_.messages.size(), 2);
+    EXPECT_EQ(ui_.messages[0].text, confirma);
+    EXPECT_EQ(ui_.messages[1].text, u"Could not convert variant of type (Null) into type (Double)"_s);
+    EXPECT_EQ(inconsistencies(), 0);
+    EXPECT_EQ(postings(), before);
+    EXPECT_TRUE(shown_.isEmpty());
+}
+
+TEST_F(ProcessingRunTest, DecliningTheReviewAfterACompletedRunOnlySkipsIt)
+{
+    // company 1: the validation's message, confirma, visualizar declined, then concluido
+    TF_ProcessarContabilizacao& screen = open(1, {2025, 1, 1}, {2025, 12, 31});
+    ui_.answers = {MessageAnswer::Ok, MessageAnswer::Yes, MessageAnswer::No};
+    screen.b_processar->click();
+    EXPECT_EQ(ui_.texts(), (QStringList{u"Validação da Estrutura do Plano de Contas Concluído."_s, confirma, visualizar, concluido}));
+    ASSERT_EQ(shown_.size(), 1);
+    EXPECT_EQ(shown_[0].window, u"F_ValidacaoEstruturaPlanoContas"_s);
+    EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
+}
+
+TEST_F(ProcessingRunTest, AFailingSimulationIsRolledBackAndReleasesTheReview)
+{
+    TF_ProcessarContabilizacao& screen = open(7, {2025, 1, 1}, {2025, 12, 31});
+    exec(u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA) VALUES (7, SYSDATE)"_s);
+    screen.b_inconsitencia->click();
+    ASSERT_EQ(ui_.messages.size(), 1);
+    EXPECT_TRUE(ui_.messages[0].text.contains(u"CTB_ONLINE"_s));
+    EXPECT_TRUE(shown_.isEmpty());
+    EXPECT_EQ(inconsistencies(), 1);  // the clearing was rolled back
+    QSqlDatabase connection = data::Database::find(u"Data_Base"_s)->connection();
+    EXPECT_TRUE(connection.transaction());  // none was left open
+    connection.rollback();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(posting::F_ProcessarContabilizacaoInconsistencia.isNull());
+}
+
+TEST_F(ProcessingRunTest, InconsistenciesNeedTheBranchList)
+{
+    TF_ProcessarContabilizacao& screen = open(99, {2025, 1, 1}, {2025, 1, 31});
+    screen.b_inconsitencia->click();
+    EXPECT_EQ(ui_.texts(), QStringList{informarFilial});
+    EXPECT_EQ(ui_.messages.first().icon, MessageIcon::Error);
+    EXPECT_EQ(screen.focusWidget(), screen.DBLookupComboBox1);
+    EXPECT_TRUE(shown_.isEmpty());
+}
+
+}  // namespace
+}  // namespace norva::test
