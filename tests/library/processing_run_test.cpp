@@ -2,6 +2,9 @@
 // demo database: the period checks, the structure and fiscal-year pre-checks,
 // the confirmed run, the review offer and the simulated run.
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlDatabase>
 #include <QTest>
 #include <QToolButton>
@@ -98,6 +101,31 @@ protected:
     static double postings()
     {
         return scalar(u"select count(*) n from norva_fis.lancamento_contabil"_s);
+    }
+
+    // Every table of the database and of the session, row by row, as one
+    // digest: what a simulated run must leave exactly as it found it.
+    static QString everyTable()
+    {
+        QSqlDatabase db = data::Database::find(u"Data_Base"_s)->connection();
+        QSqlQuery list(db);
+        list.exec(u"SELECT NAME FROM SQLITE_MASTER WHERE TYPE = 'table' "
+                  u"UNION ALL SELECT NAME FROM TEMP.SQLITE_MASTER WHERE TYPE = 'table' ORDER BY 1"_s);
+        QStringList tables;
+        while (list.next())
+            tables << list.value(0).toString();
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        for (const QString& table : tables) {
+            QSqlQuery rows(db);
+            rows.setForwardOnly(true);
+            rows.exec(u"SELECT * FROM \"%1\" ORDER BY ROWID"_s.arg(table));
+            while (rows.next()) {
+                for (int column = 0; column < rows.record().count(); ++column)
+                    digest.addData((rows.value(column).toString() + u'\x1f').toUtf8());
+                digest.addData("\x1e");
+            }
+        }
+        return tables.join(u',') + u':' + QString::fromLatin1(digest.result().toHex());
     }
 
     QList<Shown> shown_;
@@ -423,6 +451,29 @@ TEST_F(ProcessingRunTest, AFailingSimulationIsRolledBackAndReleasesTheReview)
     connection.rollback();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(posting::F_ProcessarContabilizacaoInconsistencia.isNull());
+}
+
+TEST_F(ProcessingRunTest, ASimulatedRunLeavesEveryTableAsItWas)
+{
+    // company 1 simulates a run with inconsistencies; company 7 posts online,
+    // so its simulation fails halfway
+    for (const int company : {1, 7}) {
+        SCOPED_TRACE(company);
+        TF_ProcessarContabilizacao& screen = open(company, {2025, 1, 1}, {2025, 12, 31});
+        const QString before = everyTable();
+        ASSERT_TRUE(before.contains(u"NORVA_FIS.LANCAMENTO_CONTABIL"_s));
+        screen.b_inconsitencia->click();
+        EXPECT_EQ(everyTable(), before);
+        delete &screen;
+    }
+
+    // The digest does see what a confirmed run writes.
+    TF_ProcessarContabilizacao& screen = open(1, {2025, 1, 1}, {2025, 12, 31});
+    const QString before = everyTable();
+    ui_.answers = {MessageAnswer::Ok, MessageAnswer::Yes, MessageAnswer::No};
+    screen.b_processar->click();
+    EXPECT_TRUE(ui_.texts().contains(concluido));
+    EXPECT_NE(everyTable(), before);
 }
 
 TEST_F(ProcessingRunTest, InconsistenciesNeedTheBranchList)
