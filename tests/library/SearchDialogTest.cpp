@@ -3,29 +3,18 @@
 #include <QApplication>
 #include <QTest>
 
-#include "core/Handle.h"
-#include "norva/engine/Statement.h"
-#include "norva/suite/Database.h"
-#include "norva_engine.h"
 #include "search/DBGrid.h"
 
 namespace norva::test {
 
 using namespace Qt::StringLiterals;
 
-QTemporaryDir* SearchDialogTest::dir_ = nullptr;
-norva_db* SearchDialogTest::host_ = nullptr;
+SuiteHost* SearchDialogTest::host_ = nullptr;
 
 void SearchDialogTest::SetUpTestSuite()
 {
-    dir_ = new QTemporaryDir;
-    const QString path = dir_->filePath(u"suite.norvadb"_s);
-    suite::CreateOptions options;
-    options.demo = suite::DemoData{1, 200};
-    options.rolePassword = u"K7Q2M9X4R1T8W3Z6B5N0P2L4H9JDF"_s;
-    suite::createDatabase(path, options);
-    ASSERT_EQ(norva_db_open(path.toUtf8().constData(), nullptr, "NORVA", &host_), 0) << norva_last_error();
-    host_->connection->execute(uR"(BEGIN
+    host_ = new SuiteHost(200);
+    host_->exec(uR"(BEGIN
         INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (90, 'Busca Ltda');
         INSERT INTO NORVA_FIS.CONTA_CONTABIL (CODIGO_EMPRESA, CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, TIPO)
             VALUES (90, 1, '1', 'Ativo', 'S');
@@ -43,18 +32,16 @@ void SearchDialogTest::SetUpTestSuite()
 
 void SearchDialogTest::TearDownTestSuite()
 {
-    norva_db_close(host_);
+    delete host_;
     host_ = nullptr;
-    delete dir_;
-    dir_ = nullptr;
 }
 
 void SearchDialogTest::SetUp()
 {
     ASSERT_NE(host_, nullptr);
-    host::LibraryEnvironment environment{dir_->path(), {}};
+    host::LibraryEnvironment environment{host_->folder(), {}};
     application_ = std::make_unique<host::LibraryApplication>([environment] { return environment; });
-    data::DataModule_Library->Database1.adopt(host_);
+    data::DataModule_Library->Database1.adopt(host_->handle());
 }
 
 void SearchDialogTest::TearDown()
@@ -94,12 +81,7 @@ QString SearchDialogTest::shown(const search::DBGrid& grid)
 
 QString SearchDialogTest::rows(const QString& sql)
 {
-    engine::Statement statement(host_->connection, sql);
-    statement.execute();
-    QStringList lines;
-    for (const QString& line : test::rows(statement).split(u';'))
-        lines << QString(line).replace(u"<null>"_s, QString());
-    return lines.join(u';');
+    return host_->rows(sql);
 }
 
 }  // namespace norva::test

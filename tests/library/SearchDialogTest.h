@@ -4,13 +4,11 @@
 
 #include <QDialog>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
 #include "LibraryTest.h"
-
-struct norva_db;
+#include "SuiteHost.h"
 
 namespace norva::search {
 class DBGrid;
@@ -42,8 +40,7 @@ protected:
     std::unique_ptr<host::LibraryApplication> application_;
 
 private:
-    static QTemporaryDir* dir_;
-    static norva_db* host_;
+    static SuiteHost* host_;
 };
 
 }  // namespace norva::test

@@ -12,27 +12,18 @@ namespace norva::test {
 
 using namespace Qt::StringLiterals;
 
-QTemporaryDir* SuiteLibraryTest::dir_ = nullptr;
-norva_db* SuiteLibraryTest::host_ = nullptr;
+SuiteHost* SuiteLibraryTest::host_ = nullptr;
 
 void SuiteLibraryTest::SetUpTestSuite()
 {
-    dir_ = new QTemporaryDir;
-    const QString path = dir_->filePath(u"suite.norvadb"_s);
-    suite::CreateOptions options;
-    options.demo = suite::DemoData{1, 400};
-    options.rolePassword = u"K7Q2M9X4R1T8W3Z6B5N0P2L4H9JDF"_s;
-    suite::createDatabase(path, options);
-    ASSERT_EQ(norva_db_open(path.toUtf8().constData(), nullptr, "NORVA", &host_), 0) << norva_last_error();
+    host_ = new SuiteHost(400);
     exec(u"INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (91, 'Conferencia Contabil Ltda')"_s);
 }
 
 void SuiteLibraryTest::TearDownTestSuite()
 {
-    norva_db_close(host_);
+    delete host_;
     host_ = nullptr;
-    delete dir_;
-    dir_ = nullptr;
 }
 
 void SuiteLibraryTest::SetUp()
@@ -40,9 +31,9 @@ void SuiteLibraryTest::SetUp()
     ASSERT_NE(host_, nullptr);
     exec(u"BEGIN NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; "
          u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO; NORVA.PKG_NORVA.SET_EMPRESA(91); END;"_s);
-    host::LibraryEnvironment environment{dir_->path(), {}};
+    host::LibraryEnvironment environment{host_->folder(), {}};
     application_ = std::make_unique<host::LibraryApplication>([environment] { return environment; });
-    host::DBSync(*application_, host_);
+    host::DBSync(*application_, host_->handle());
 }
 
 void SuiteLibraryTest::TearDown()
@@ -52,17 +43,12 @@ void SuiteLibraryTest::TearDown()
 
 void SuiteLibraryTest::exec(const QString& sql)
 {
-    host_->connection->execute(sql);
+    host_->exec(sql);
 }
 
 QString SuiteLibraryTest::rows(const QString& sql)
 {
-    engine::Statement statement(host_->connection, sql);
-    statement.execute();
-    QStringList lines;
-    for (const QString& line : test::rows(statement).split(u';'))
-        lines << QString(line).replace(u"<null>"_s, QString());
-    return lines.join(u';');
+    return host_->rows(sql);
 }
 
 QDate SuiteLibraryTest::serverDate()
@@ -72,7 +58,7 @@ QDate SuiteLibraryTest::serverDate()
 
 void SuiteLibraryTest::insert(const Inconsistency& row)
 {
-    host_->connection->execute(
+    host_->exec(
         u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, CHAVE, ESPECIE, DOCUMENTO, DATA, "
         u"DESCRICAO_ERRO) VALUES (:empresa, :chave, :especie, :documento, :data, :descricao)"_s,
         {{u"empresa"_s, row.empresa},

@@ -9,8 +9,7 @@
 #include <memory>
 
 #include "LibraryTest.h"
-
-struct norva_db;
+#include "SuiteHost.h"
 
 namespace norva::test {
 
@@ -50,8 +49,7 @@ protected:
     std::unique_ptr<host::LibraryApplication> application_;
 
 private:
-    static QTemporaryDir* dir_;
-    static norva_db* host_;
+    static SuiteHost* host_;
 };
 
 }  // namespace norva::test
