@@ -203,6 +203,8 @@ struct ErrorCase {
 const ErrorCase errors[] = {
     {u"SELECT * FROM NORVA_FIS.NAO_EXISTE", u"ORA-00942: table or view does not exist"},
     {u"SELECT NAO_EXISTE FROM NORVA_FIS.PESSOA", u"ORA-00904: \"NAO_EXISTE\": invalid identifier"},
+    // A double-quoted name is never taken for a string literal.
+    {u"SELECT ID FROM NORVA_FIS.PESSOA ORDER BY \"NADA\"", u"ORA-00904: \"NADA\": invalid identifier"},
     {u"INSERT INTO NORVA_FIS.PESSOA (ID) VALUES (1)", u"ORA-00001: unique constraint (NORVA_FIS.PESSOA) violated"},
     {u"SELECT 'open FROM DUAL", u"ORA-01756: quoted string not properly terminated"},
     {u"SELECT (1 FROM DUAL", u"ORA-00907: missing right parenthesis"},

@@ -99,6 +99,10 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
     std::shared_ptr<Connection> connection(new Connection(path, std::move(session), user, db));
     try {
         sqlite3_extended_result_codes(db, 1);
+        // A double-quoted name is always an identifier, as in Oracle: an
+        // unknown one is an error, never a string literal.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         native::run(db,
                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
                     "PRAGMA case_sensitive_like=ON; PRAGMA cache_size=-32768;");
