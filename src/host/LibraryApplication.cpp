@@ -12,6 +12,8 @@
 #include "host/DateFormat.h"
 #include "search/C_PesquisaGlobal.h"
 #include "search/C_PesquisaGlobal2.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
 
 namespace norva::host {
 namespace {
@@ -73,6 +75,11 @@ std::vector<LoadTimeObjects::Slot> LibraryApplication::loadOrder(const LibraryEn
                                                          [] { return new search::TF_PesquisaGlobal; }),
         LoadTimeObjects::slot<search::TF_PesquisaGlobal2>(search::C_PesquisaGlobal2::F_PesquisaGlobal2,
                                                           [] { return new search::TF_PesquisaGlobal2; }),
+        LoadTimeObjects::slot<search::TF_PesquisaGlobal5>(search::C_PesquisaGlobal5::F_PesquisaGlobal5,
+                                                          [] { return new search::TF_PesquisaGlobal5; }),
+        LoadTimeObjects::slot<search::TF_PesquisaGlobal5Report>(
+            search::C_PesquisaGlobal5Report::F_PesquisaGlobal5Report,
+            [] { return new search::TF_PesquisaGlobal5Report; }),
         LoadTimeObjects::slot<forms::TF_Erro>(forms::F_Erro, [] { return new forms::TF_Erro; }),
         LoadTimeObjects::slot<data::TDataModule_Library>(data::DataModule_Library, [this, setup] {
             auto* module = new data::TDataModule_Library(setup);

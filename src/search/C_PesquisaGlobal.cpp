@@ -42,7 +42,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal() : SearchDialogFrame({426, 336}, MenuScope
     Word_Search->setObjectName(u"Word_Search"_s);
     B_Pesquisa = speedButton(u"&Pesquisar"_s, Panel1, [this] { B_PesquisaClick(); });
     B_Pesquisa->setObjectName(u"B_Pesquisa"_s);
-    Pesquisar2 = addPanelItem(u"Pesquisar2"_s, u"&Localizar"_s, [this] { Pesquisar2Click(); });
+    Pesquisar2 = addSearchItem(Panel1, u"Pesquisar2"_s, u"&Localizar"_s, [this] { Pesquisar2Click(); });
 
     auto* modes = new QHBoxLayout;
     modes->addWidget(Label1);

@@ -10,8 +10,6 @@
 
 #include "forms/UserInterface.h"
 #include "search/DBGrid.h"
-#include "search/MarkedStatement.h"
-#include "search/WaitCursor.h"
 
 namespace norva::search {
 
@@ -28,23 +26,13 @@ PesquisaGlobal2& F_PesquisaGlobal2()
     return *C_PesquisaGlobal2::F_PesquisaGlobal2;
 }
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2() : SearchDialogFrame({705, 440}, MenuScope::Form)
+TF_PesquisaGlobal2::TF_PesquisaGlobal2()
+    : FilteredSearchDialog({705, 440}, {u"Contendo"_s, u"Iniciado"_s, u"Finalizado"_s, u"="_s, u"<"_s, u"<="_s,
+                                        u">"_s, u">="_s, u"<>"_s})
 {
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(u"ComboBox1"_s);
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(u"ComboBox2"_s);
-    ComboBox2->addItems({u"Contendo"_s, u"Iniciado"_s, u"Finalizado"_s, u"="_s, u"<"_s, u"<="_s, u">"_s, u">="_s,
-                         u"<>"_s});
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(u"Word_Search"_s);
-    RadioMaiuscula = new QRadioButton(u"&Maiúsculas"_s, Panel1);
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(u"Mi&núsculas"_s, Panel1);
-    RadioIdentico = new QRadioButton(u"&Idêntico"_s, Panel1);
     B_Pesquisa = speedButton(u"&Pesquisar"_s, Panel1, [this] { B_PesquisaClick(); });
     B_Pesquisa->setObjectName(u"B_Pesquisa"_s);
-    Localizar1 = addPanelItem(u"Localizar1"_s, u"&Localizar"_s, [this] { Localizar1Click(); });
+    Localizar1 = addSearchItem(Panel1, u"Localizar1"_s, u"&Localizar"_s, [this] { Localizar1Click(); });
 
     auto* layout = new QHBoxLayout(Panel1);
     layout->addWidget(ComboBox1, 2);
@@ -67,15 +55,9 @@ QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int Defau
     Panel1->setVisible(searching);
     Pesquisar1->setEnabled(searching);
     if (searching) {
-        ComboBox1->clear();
-        for (int field = 0; field < DBGrid1->fieldCount(); ++field)
-            ComboBox1->addItem(DBGrid1->fieldName(field));
-        // A position outside its list leaves that list with no selection.
-        const auto select = [](QComboBox* list, int position) {
-            list->setCurrentIndex(position >= 1 && position <= list->count() ? position - 1 : -1);
-        };
-        select(ComboBox1, DefaultField);
-        select(ComboBox2, DefaultOperator);
+        listFields();
+        selectItem(ComboBox1, DefaultField);
+        selectItem(ComboBox2, DefaultOperator);
     }
     if (forms::userInterface().showModal(*this) != QDialog::Accepted)
         return {};
@@ -95,24 +77,12 @@ void TF_PesquisaGlobal2::FormShow()
 
 void TF_PesquisaGlobal2::B_PesquisaClick()
 {
-    WaitCursor wait;
-    const LetterCase letterCase = RadioMaiuscula->isChecked()   ? LetterCase::Upper
-                                  : RadioMinuscula->isChecked() ? LetterCase::Lower
-                                                                : LetterCase::Identical;
-    QStringList lines = Query.sql();
-    replaceFilterLine(lines,
-                      filterLine(ComboBox1->currentText(), letterCase, ComboBox2->currentText(), Word_Search->text()));
-    Query.setSql(lines);
-    DBGrid1->open();
+    runFilter();
 }
 
 void TF_PesquisaGlobal2::DBGrid1TitleClick(int column)
 {
-    WaitCursor wait;
-    QStringList lines = Query.sql();
-    replaceOrderingLine(lines, DBGrid1->fieldName(column));
-    Query.setSql(lines);
-    DBGrid1->open();
+    orderByColumn(column);
 }
 
 void TF_PesquisaGlobal2::Localizar1Click()

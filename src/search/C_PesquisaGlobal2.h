@@ -1,18 +1,13 @@
 #pragma once
 
 #include "norva/search/SearchDialogs.h"
-#include "search/SearchDialogFrame.h"
-
-class QComboBox;
-class QLineEdit;
-class QRadioButton;
+#include "search/FilteredSearchDialog.h"
 
 namespace norva::search {
 
 // The predicate search dialog: the caller's statement inside the marked
-// statement, filtered by a column, a comparison item, a value and a
-// letter-case mode written as a filter line, ordered by title clicks.
-class TF_PesquisaGlobal2 final : public SearchDialogFrame, public PesquisaGlobal2 {
+// statement, filtered by the search button, ordered by title clicks.
+class TF_PesquisaGlobal2 final : public FilteredSearchDialog, public PesquisaGlobal2 {
     Q_OBJECT
 public:
     TF_PesquisaGlobal2();
@@ -26,12 +21,6 @@ public:
     void DBGrid1TitleClick(int column) override;
     void Localizar1Click();
 
-    QComboBox* ComboBox1;  // the column
-    QComboBox* ComboBox2;  // the comparison item
-    QLineEdit* Word_Search;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
     QToolButton* B_Pesquisa;
     QAction* Localizar1;
 

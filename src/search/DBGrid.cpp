@@ -32,8 +32,19 @@ void DBGrid::open()
         throw;
     }
     model_.reload();
-    if (model_.rowCount() > 0)
-        setCurrentIndex(model_.index(0, 0));
+    emit opened();
+    makeFirstRowCurrent();
+}
+
+void DBGrid::makeFirstRowCurrent()
+{
+    if (model_.rowCount() == 0)
+        return;
+    // On a hidden column the arrow keys would not move.
+    int column = 0;
+    while (column < model()->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    setCurrentIndex(model()->index(0, column));
 }
 
 void DBGrid::close()

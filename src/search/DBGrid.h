@@ -24,15 +24,25 @@ public:
     // grid empty, and goes on to the caller.
     void open();
     void close();
+    void makeFirstRowCurrent();
 
     int fieldCount() const { return model_.fieldCount(); }
     QString fieldName(int column) const { return model_.fieldName(column); }
+    // The rows read so far (at least the first block once open).
+    int rowCount() const { return model_.rowCount(); }
+    QueryModel& rows() { return model_; }
+    // Shows the rows through `presentation`, a model of the same rows in the
+    // same order (other columns), instead of one column per field.
+    void present(QAbstractItemModel& presentation) { setModel(&presentation); }
     // The values of the current row in field order; every value Null when
     // there is no row.
     QVariantList currentRecord() const;
 
 signals:
     void titleClicked(int column);
+    // After every successful opening, once the grid shows the rows and
+    // before the first row becomes current.
+    void opened();
 
 private:
     data::Query& query_;

@@ -83,4 +83,27 @@ void QueryModel::fetchMore(const QModelIndex& parent)
     endInsertRows();
 }
 
+void QueryModel::fetchAll()
+{
+    while (canFetchMore({}))
+        fetchMore({});
+}
+
+void QueryModel::setValue(int row, int field, const QVariant& value)
+{
+    rows_[row][field] = value;
+    const QModelIndex changed = index(row, field);
+    emit dataChanged(changed, changed);
+}
+
+void QueryModel::changeEveryRow(int field, const std::function<QVariant(const QVariant&)>& change)
+{
+    fetchAll();
+    if (rows_.isEmpty())
+        return;
+    for (QVariantList& values : rows_)
+        values[field] = change(values.at(field));
+    emit dataChanged(index(0, field), index(int(rows_.size()) - 1, field));
+}
+
 }  // namespace norva::search

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSqlRecord>
 #include <QVariant>
+#include <functional>
 
 namespace norva::data {
 class Query;
@@ -13,7 +14,8 @@ namespace norva::search {
 
 // The rows of an open Query for a grid, read from its result in blocks as the
 // grid asks for them. reload() after the query was opened or closed; a closed
-// query shows no columns and no rows.
+// query shows no columns and no rows. Values can be changed in memory for the
+// life of the result (a selection flag); nothing is written to the database.
 class QueryModel final : public QAbstractTableModel {
 public:
     explicit QueryModel(data::Query& query, QObject* parent = nullptr);
@@ -23,8 +25,17 @@ public:
     // Field names in field order.
     QString fieldName(int column) const { return record_.fieldName(column); }
     int fieldCount() const { return record_.count(); }
+    // -1 when no field has that name (compared without regard to case).
+    int fieldIndex(const QString& name) const { return record_.indexOf(name); }
     // The values of one row, in field order.
     const QVariantList& row(int row) const { return rows_.at(row); }
+
+    // Reads the rest of the result.
+    void fetchAll();
+    void setValue(int row, int field, const QVariant& value);
+    // Every row of the result gets `change` of its value in `field`, with
+    // one change notice for the whole column.
+    void changeEveryRow(int field, const std::function<QVariant(const QVariant&)>& change);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -38,21 +38,21 @@ SearchDialogFrame::SearchDialogFrame(QSize clientSize, MenuScope scope)
     QPalette white = toolBarPanel->palette();
     white.setColor(QPalette::Window, Qt::white);
     toolBarPanel->setPalette(white);
-    auto* toolBar = new QToolBar(toolBarPanel);
-    toolBar->setObjectName(u"ToolBar1"_s);
-    B_OK = speedButton(u"&OK"_s, toolBar, [this] { B_OKClick(); });
+    ToolBar1 = new QToolBar(toolBarPanel);
+    ToolBar1->setObjectName(u"ToolBar1"_s);
+    B_OK = speedButton(u"&OK"_s, ToolBar1, [this] { B_OKClick(); });
     B_OK->setObjectName(u"B_OK"_s);
-    B_Cancela = speedButton(u"&Cancela"_s, toolBar, [this] { B_CancelaClick(); });
+    B_Cancela = speedButton(u"&Cancela"_s, ToolBar1, [this] { B_CancelaClick(); });
     B_Cancela->setObjectName(u"B_Cancela"_s);
-    toolBar->addWidget(B_OK);
-    toolBar->addWidget(B_Cancela);
+    ToolBar1->addWidget(B_OK);
+    ToolBar1->addWidget(B_Cancela);
     auto* bevel = new QFrame(toolBarPanel);
     bevel->setObjectName(u"Bevel_Panel"_s);
     bevel->setFrameShape(QFrame::HLine);
     auto* toolBarLayout = new QVBoxLayout(toolBarPanel);
     toolBarLayout->setContentsMargins(0, 0, 0, 0);
     toolBarLayout->setSpacing(0);
-    toolBarLayout->addWidget(toolBar);
+    toolBarLayout->addWidget(ToolBar1);
     toolBarLayout->addWidget(bevel);
 
     Panel1 = new QFrame(this);
@@ -88,9 +88,6 @@ SearchDialogFrame::SearchDialogFrame(QSize clientSize, MenuScope scope)
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(u"PopupMenu2"_s);
-    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Panel1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(Panel1->mapToGlobal(at)); });
 
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { dispatch([this] { DBGrid1DblClick(); }); });
     connect(DBGrid1, &DBGrid::titleClicked, this,
@@ -117,11 +114,15 @@ QAction* SearchDialogFrame::menuItem(QMenu* menu, const QString& name, const QSt
     return item;
 }
 
-QAction* SearchDialogFrame::addPanelItem(const QString& name, const QString& text, std::function<void()> handler)
+QAction* SearchDialogFrame::addSearchItem(QWidget* owner, const QString& name, const QString& text,
+                                         std::function<void()> handler)
 {
     QAction* item = menuItem(PopupMenu2, name, text, std::move(handler));
     item->setShortcuts(enterKeys);
-    Panel1->addAction(item);
+    owner->addAction(item);
+    owner->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(owner, &QWidget::customContextMenuRequested, this,
+            [this, owner](const QPoint& at) { PopupMenu2->popup(owner->mapToGlobal(at)); });
     return item;
 }
 
@@ -175,7 +176,19 @@ void SearchDialogFrame::showEvent(QShowEvent* event)
         return;
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+    inShowStep_ = true;
     dispatch([this] { FormShow(); });
+    inShowStep_ = false;
+}
+
+void SearchDialogFrame::done(int result)
+{
+    if (!inShowStep_) {
+        QDialog::done(result);
+        return;
+    }
+    setResult(result);
+    QMetaObject::invokeMethod(this, [this, result] { SearchDialogFrame::done(result); }, Qt::QueuedConnection);
 }
 
 }  // namespace norva::search

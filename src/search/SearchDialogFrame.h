@@ -8,6 +8,7 @@
 class QAction;
 class QFrame;
 class QMenu;
+class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 
@@ -33,13 +34,14 @@ class SearchDialogFrame : public QDialog {
 public:
     void B_OKClick();
     void B_CancelaClick();
-    void DBGrid1DblClick();
+    virtual void DBGrid1DblClick();
     void Pesquisar1Click();
     void OK1Click();
     void Cancela1Click();
 
     data::Query Query;
     DBGrid* DBGrid1;
+    QToolBar* ToolBar1;
     QToolButton* B_OK;
     QToolButton* B_Cancela;
     QFrame* Panel1;  // the search panel; its contents are the dialog's own
@@ -47,7 +49,7 @@ public:
     QAction* Pesquisar1;
     QAction* OK1;
     QAction* Cancela1;
-    QMenu* PopupMenu2;
+    QMenu* PopupMenu2;  // the search area's
 
 protected:
     SearchDialogFrame(QSize clientSize, MenuScope scope);
@@ -55,13 +57,15 @@ protected:
     virtual void FormShow() = 0;
     // What the search button does; `Pesquisar1` runs it.
     virtual void searchButtonClick() = 0;
-    virtual void DBGrid1TitleClick(int column) = 0;
+    // A click on a column title; nothing unless the dialog orders by it.
+    virtual void DBGrid1TitleClick(int /*column*/) {}
 
     // A speed button (no focus of its own) whose clicks run `handler` through
     // the exception dispatch.
     QToolButton* speedButton(const QString& text, QWidget* parent, std::function<void()> handler);
-    // An item of `PopupMenu2` with the short-cut Enter.
-    QAction* addPanelItem(const QString& name, const QString& text, std::function<void()> handler);
+    // An item of `PopupMenu2`, the context menu of `owner` (the search panel
+    // or its search box), with the short-cut Enter there.
+    QAction* addSearchItem(QWidget* owner, const QString& name, const QString& text, std::function<void()> handler);
     // Runs an event handler through the library's exception dispatch.
     void dispatch(const std::function<void()>& handler);
     // The value of field `position` (1-based) of the grid's current row;
@@ -69,8 +73,14 @@ protected:
     QVariant resultField(int position) const;
 
     void showEvent(QShowEvent* event) override;
+    // Ending the dialog from its show step (a search that accepts on its own)
+    // takes effect once the modal loop runs: a dialog hidden before its loop
+    // starts would leave the loop waiting forever.
+    void done(int result) override;
 
 private:
+    bool inShowStep_ = false;
+
     QAction* menuItem(QMenu* menu, const QString& name, const QString& text, std::function<void()> handler);
 };
 

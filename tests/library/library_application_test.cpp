@@ -9,9 +9,14 @@
 #include "LibraryTest.h"
 #include "data/DatabaseError.h"
 #include "forms/SilentAbort.h"
+#include "forms/U_Erro.h"
 #include "host/DateFormat.h"
 #include "host/LoadTimeObjects.h"
 #include "norva_engine.h"
+#include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
 
 namespace norva::test {
 namespace {
@@ -73,8 +78,17 @@ TEST_F(LibraryTest, LibExitReleasesTheLoadTimeObjectsAndLeavesTheHostsConnection
 {
     load();
     module().Database1.adopt(hostHandle());
+    const auto references = [] {
+        return QList<const QObject*>{search::C_PesquisaGlobal::F_PesquisaGlobal,
+                                     search::C_PesquisaGlobal2::F_PesquisaGlobal2,
+                                     search::C_PesquisaGlobal5::F_PesquisaGlobal5,
+                                     search::C_PesquisaGlobal5Report::F_PesquisaGlobal5Report,
+                                     forms::F_Erro,
+                                     data::DataModule_Library};
+    };
+    EXPECT_FALSE(references().contains(nullptr));
     application_->LibExit();
-    EXPECT_EQ(data::DataModule_Library, nullptr);
+    EXPECT_EQ(references(), QList<const QObject*>(6, nullptr));
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
     EXPECT_EQ(norva_db_exec(hostHandle(), "INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA) VALUES (1)"), 0)
         << norva_last_error();

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace norva::data {
 class Query;  // data/Query.h
@@ -75,7 +77,67 @@ protected:
     ~PesquisaGlobal2() = default;
 };
 
+// F_PesquisaGlobal5: as F_PesquisaGlobal2, with an initial ordering, the
+// row identifier (a column named ROWID) hidden, and a search that accepts
+// on its own when it finds exactly one row.
+class PesquisaGlobal5 {
+public:
+    // As PesquisaGlobal2::Open (DefaultField counts the ROWID column too);
+    // OrderField: the column of the initial ordering, empty for none.
+    virtual QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                          const QString& OrderField) = 0;
+    virtual QString Predicado(const QString& operador, const QString& valor) const = 0;
+
+protected:
+    ~PesquisaGlobal5() = default;
+};
+
+// What F_PesquisaGlobal5Report shows. The statement's columns come in this
+// order: in multi-select mode a column SEL (0 or 1, normally a constant 0),
+// up to nine display columns, and last the active-flag column (1: active)
+// when the active filter is used.
+struct TParametrosPesquisa {
+    QString Sql;
+    // 1-based position among the display columns of the returned column.
+    int ResultField = 1;
+    // 1-based position, in the search column list, of the preselected column.
+    int DefaultField = 2;
+    // 1-based position of the preselected comparison item ("Contendo").
+    int DefaultOperator = 3;
+    // The active-flag column in upper case; empty: "ATIVO" when the statement
+    // mentions ATIVO anywhere, otherwise no active filter.
+    QString nomeCampoAtivo;
+    // Carried, not consulted: the search panel is always shown.
+    pgStyle Style = pgWordSearch;
+    bool utilizaMultiplasSelecao = false;
+};
+
+// F_PesquisaGlobal5Report: the rows of parametrosPesquisa.Sql, filtered as in
+// F_PesquisaGlobal5 and optionally by active/inactive; returns the chosen
+// row's value, or in multi-select mode the values of every ticked row.
+//
+//   PesquisaGlobal5Report& search = norva::search::F_PesquisaGlobal5Report();
+//   search.parametrosPesquisa.Sql = "SELECT 0 SEL, CODIGO, NOME, ATIVO FROM T";
+//   search.parametrosPesquisa.utilizaMultiplasSelecao = true;
+//   if (const std::optional<QStringList> codes = search.Open()) ...
+class PesquisaGlobal5Report {
+public:
+    TParametrosPesquisa parametrosPesquisa;
+
+    // Shows the dialog modally. OK: the texts of the returned column (a Null
+    // value gives an empty text); cancelled, or a failure of Open itself (the
+    // statement, too many columns): nothing. parametrosPesquisa is back to
+    // its defaults afterwards, whatever the outcome.
+    virtual std::optional<QStringList> Open() = 0;
+    virtual QString Predicado(const QString& operador, const QString& valor) const = 0;
+
+protected:
+    ~PesquisaGlobal5Report() = default;
+};
+
 PesquisaGlobal& F_PesquisaGlobal();
 PesquisaGlobal2& F_PesquisaGlobal2();
+PesquisaGlobal5& F_PesquisaGlobal5();
+PesquisaGlobal5Report& F_PesquisaGlobal5Report();
 
 }  // namespace norva::search
