@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "norva_search_demo.h"
+
 namespace norva::host_app {
 namespace {
 
@@ -14,15 +16,18 @@ int number(const std::string& option, const std::string& text)
     return value;
 }
 
-// The search dialogs this host can open: 1 and 2. The grid and multi-select
-// dialogs (5, 5report) are not part of the library yet.
+// The search dialogs this host can open, by the names the option takes.
 int searchDialog(const std::string& text)
 {
-    if (text == "1" || text == "2")
-        return text[0] - '0';
-    if (text == "5" || text == "5report")
-        throw UsageError("--search " + text + ": that search dialog is not part of this version; use 1 or 2");
-    throw UsageError("--search takes 1 or 2, not '" + text + "'");
+    if (text == "1")
+        return NORVA_SEARCH_DEMO_ACCOUNTS;
+    if (text == "2")
+        return NORVA_SEARCH_DEMO_MOVEMENTS;
+    if (text == "5")
+        return NORVA_SEARCH_DEMO_GRID;
+    if (text == "5report")
+        return NORVA_SEARCH_DEMO_MULTI_SELECT;
+    throw UsageError("--search takes 1, 2, 5 or 5report, not '" + text + "'");
 }
 
 }  // namespace
@@ -71,7 +76,9 @@ std::string usageText()
            "                   ends when Enter is pressed\n"
            "  --search DIALOG  open a search dialog instead of the screen and print\n"
            "                   the value it returns (nothing when cancelled):\n"
-           "                   1 the company's accounts, 2 its movements\n"
+           "                   1 the company's accounts, 2 its movements, 5 its\n"
+           "                   accounts by classification, 5report several of its\n"
+           "                   accounts ticked (one code per line)\n"
            "  --help           show this text\n";
 }
 

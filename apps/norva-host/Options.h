@@ -17,7 +17,8 @@ struct Options {
     int language = 1;
     int company = 1;
     bool modal = true;
-    // --search: the search dialog to open instead of the screen (1 or 2).
+    // --search: the search dialog to open instead of the screen
+    // (enum norva_search_demo_dialog).
     std::optional<int> search;
 
     // Throws UsageError.

@@ -4,6 +4,7 @@
 // opens one search dialog on a demo statement and prints what Open returned.
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "host/DBSync.h"
 #include "host/LibraryApplication.h"
@@ -38,6 +39,41 @@ QVariant openPesquisaGlobal2(int company)
     return F_PesquisaGlobal2().Open(movements, 1, 6, 1, pgWordSearch);
 }
 
+QVariant openPesquisaGlobal5(int company)
+{
+    const QString accounts =
+        u"SELECT ROWID, CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, TIPO\r\n"
+        u"  FROM NORVA_FIS.CONTA_CONTABIL\r\n"
+        u" WHERE CODIGO_EMPRESA = %1"_s.arg(company);
+    return F_PesquisaGlobal5().Open(accounts, 2, 4, 1, pgWordSearch, u"CLASSIFICACAO"_s);
+}
+
+std::optional<QStringList> openPesquisaGlobal5Report(int company)
+{
+    PesquisaGlobal5Report& dialog = F_PesquisaGlobal5Report();
+    dialog.parametrosPesquisa.Sql =
+        u"SELECT 0 SEL, CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, ATIVA ATIVO\r\n"
+        u"  FROM NORVA_FIS.CONTA_CONTABIL\r\n"
+        u" WHERE CODIGO_EMPRESA = %1\r\n"
+        u" ORDER BY CLASSIFICACAO"_s.arg(company);
+    dialog.parametrosPesquisa.DefaultField = 3;
+    dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    return dialog.Open();
+}
+
+// What the chosen dialog returned, one value per line.
+std::optional<QStringList> openDialog(int dialog, int company)
+{
+    if (dialog == NORVA_SEARCH_DEMO_MULTI_SELECT)
+        return openPesquisaGlobal5Report(company);
+    const QVariant result = dialog == NORVA_SEARCH_DEMO_ACCOUNTS    ? openPesquisaGlobal(company)
+                            : dialog == NORVA_SEARCH_DEMO_MOVEMENTS ? openPesquisaGlobal2(company)
+                                                                    : openPesquisaGlobal5(company);
+    if (result.isNull())
+        return std::nullopt;
+    return QStringList{result.toString()};
+}
+
 }  // namespace
 
 extern "C" NORVA_SEARCH_DEMO_API int norva_search_demo(norva_db* database, int dialog, int company)
@@ -45,9 +81,10 @@ extern "C" NORVA_SEARCH_DEMO_API int norva_search_demo(norva_db* database, int d
     try {
         norva::host::LibraryApplication application;
         norva::host::DBSync(application, database);
-        const QVariant result = dialog == 1 ? openPesquisaGlobal(company) : openPesquisaGlobal2(company);
-        if (!result.isNull())
-            std::printf("%s\n", qUtf8Printable(result.toString()));
+        if (const std::optional<QStringList> values = openDialog(dialog, company)) {
+            for (const QString& value : *values)
+                std::printf("%s\n", qUtf8Printable(value));
+        }
         return 0;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "norva-host: %s\n", failure.what());

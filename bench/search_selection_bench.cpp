@@ -1,0 +1,195 @@
+// Ticking in the multi-select search dialog at scale: select all, clear all
+// and invert over every row of a large query, each on a freshly opened dialog
+// (so each reads the rest of the rows as well), against fetching the same
+// rows once through the same query and model. Ticks live in memory: an
+// operation should cost about one pass over the rows, not an edit and a
+// repaint per row.
+//
+// NORVA_BENCH_SEARCH_ROWS sets the number of rows (default 100000). The run
+// ends with the ratio of each operation to the fetch (target <= 2).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "data/DataModule_Library.h"
+#include "data/Query.h"
+#include "forms/UserInterface.h"
+#include "host/LibraryApplication.h"
+#include "norva/suite/Database.h"
+#include "norva_engine.h"
+#include "search/C_PesquisaGlobal5Report.h"
+#include "search/DBGrid.h"
+#include "search/QueryModel.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using Clock = std::chrono::steady_clock;
+using norva::search::TF_PesquisaGlobal5Report;
+
+int rowCount()
+{
+    const char* text = std::getenv("NORVA_BENCH_SEARCH_ROWS");
+    return text ? std::max(1000, std::atoi(text)) : 100'000;
+}
+
+// Every movement of the demo data, a selection column first.
+const QString movements = u"SELECT 0 SEL, ID_INTEGRACAO_CONTABIL, DATA_MOVIMENTO, ESPECIE, DOCUMENTO, VALOR, "
+                          u"HISTORICO FROM NORVA_FIS.INTEGRACAO_CONTABIL"_s;
+
+// Runs `steps` inside the dialog's modal call instead of a person, then
+// cancels it.
+class Operator final : public norva::forms::UserInterface {
+public:
+    std::function<void(QDialog&)> steps;
+
+    norva::forms::MessageAnswer message(const QString& text, norva::forms::MessageIcon,
+                                        norva::forms::MessageButtons) override
+    {
+        throw std::runtime_error("unexpected message: " + text.toStdString());
+    }
+    int showModal(QDialog& dialog) override
+    {
+        dialog.show();
+        QCoreApplication::processEvents();
+        steps(dialog);
+        dialog.reject();
+        return dialog.result();
+    }
+};
+
+// The library loaded on a demo database with the given number of movements.
+struct Library {
+    QTemporaryDir dir;
+    norva_db* host = nullptr;
+    std::unique_ptr<norva::host::LibraryApplication> application;
+    Operator user;
+    norva::forms::UserInterface* previous = nullptr;
+
+    explicit Library(int rows)
+    {
+        const QString path = dir.filePath(u"bench.norvadb"_s);
+        norva::suite::CreateOptions options;
+        options.rolePassword = u"BenchRolePassword"_s;
+        options.demo = norva::suite::DemoData{1, rows};
+        norva::suite::createDatabase(path, options);
+        if (norva_db_open(path.toUtf8().constData(), nullptr, "NORVA", &host) != 0)
+            throw std::runtime_error(norva_last_error());
+        norva::host::LibraryEnvironment environment{dir.path(), {}};
+        application = std::make_unique<norva::host::LibraryApplication>([environment] { return environment; });
+        norva::data::DataModule_Library->Database1.adopt(host);
+        previous = norva::forms::installUserInterface(&user);
+    }
+
+    ~Library()
+    {
+        norva::forms::installUserInterface(previous);
+        application.reset();
+        norva_db_close(host);
+    }
+};
+
+Library& library()
+{
+    static Library instance(rowCount());
+    return instance;
+}
+
+std::map<std::string, double> seconds;  // per run, by benchmark name
+
+void record(benchmark::State& state, const std::string& name, double total)
+{
+    seconds[name] = total / double(state.iterations());
+}
+
+// The dialog's rows read once: its own statement, query and model.
+void fetchOnce(benchmark::State& state, const std::string& name)
+{
+    library();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        norva::data::Query query;
+        query.setSql({u"SELECT T.*  FROM ("_s, movements, u") T "_s});
+        query.open();
+        norva::search::QueryModel rows(query);
+        rows.reload();
+        rows.fetchAll();
+        benchmark::DoNotOptimize(rows.rowCount());
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        total += elapsed;
+    }
+    record(state, name, total);
+}
+
+// One click of a selection button on a dialog just opened on every row,
+// with the grid repainted afterwards.
+void tick(benchmark::State& state, const std::string& name, QToolButton* TF_PesquisaGlobal5Report::*button)
+{
+    Library& lib = library();
+    TF_PesquisaGlobal5Report& dialog = *norva::search::C_PesquisaGlobal5Report::F_PesquisaGlobal5Report;
+    double total = 0;
+    for (auto _ : state) {
+        double elapsed = 0;
+        lib.user.steps = [&](QDialog&) {
+            const auto start = Clock::now();
+            (dialog.*button)->click();
+            QCoreApplication::processEvents();
+            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            if (dialog.DBGrid1->model()->rowCount() != rowCount())
+                throw std::runtime_error("not every row was ticked");
+        };
+        dialog.parametrosPesquisa.Sql = movements;
+        dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
+        dialog.Open();
+        state.SetIterationTime(elapsed);
+        total += elapsed;
+    }
+    record(state, name, total);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    benchmark::Initialize(&argc, argv);
+    const std::string rows = std::to_string(rowCount());
+    const std::string fetch = "fetch_once/" + rows;
+    const std::map<std::string, QToolButton* TF_PesquisaGlobal5Report::*> operations{
+        {"select_all/" + rows, &TF_PesquisaGlobal5Report::b_SelecionarTodos},
+        {"clear_all/" + rows, &TF_PesquisaGlobal5Report::b_DesmarcarTodos},
+        {"invert/" + rows, &TF_PesquisaGlobal5Report::b_InverterSelecao},
+    };
+    benchmark::RegisterBenchmark(fetch.c_str(), [fetch](benchmark::State& s) { fetchOnce(s, fetch); })
+        ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    for (const auto& [name, button] : operations) {
+        benchmark::RegisterBenchmark(name.c_str(), [name, button](benchmark::State& s) { tick(s, name, button); })
+            ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (seconds.count(fetch)) {
+        for (const auto& [name, button] : operations) {
+            if (seconds.count(name))
+                std::printf("%s vs fetching the rows once: %.2f (target <= 2)\n", name.c_str(),
+                            seconds[name] / seconds[fetch]);
+        }
+    }
+    library().application.reset();
+    return 0;
+}
