@@ -23,9 +23,7 @@ TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 PesquisaGlobal& F_PesquisaGlobal()
 {
-    if (!C_PesquisaGlobal::F_PesquisaGlobal)
-        throw std::logic_error("F_PesquisaGlobal does not exist: the library is not loaded");
-    return *C_PesquisaGlobal::F_PesquisaGlobal;
+    return loadTimeInstance(C_PesquisaGlobal::F_PesquisaGlobal, "F_PesquisaGlobal");
 }
 
 TF_PesquisaGlobal::TF_PesquisaGlobal() : SearchDialogFrame({426, 336}, MenuScope::Grid)

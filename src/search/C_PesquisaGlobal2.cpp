@@ -21,9 +21,7 @@ TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
 PesquisaGlobal2& F_PesquisaGlobal2()
 {
-    if (!C_PesquisaGlobal2::F_PesquisaGlobal2)
-        throw std::logic_error("F_PesquisaGlobal2 does not exist: the library is not loaded");
-    return *C_PesquisaGlobal2::F_PesquisaGlobal2;
+    return loadTimeInstance(C_PesquisaGlobal2::F_PesquisaGlobal2, "F_PesquisaGlobal2");
 }
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2()

@@ -22,9 +22,7 @@ TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
 PesquisaGlobal5& F_PesquisaGlobal5()
 {
-    if (!C_PesquisaGlobal5::F_PesquisaGlobal5)
-        throw std::logic_error("F_PesquisaGlobal5 does not exist: the library is not loaded");
-    return *C_PesquisaGlobal5::F_PesquisaGlobal5;
+    return loadTimeInstance(C_PesquisaGlobal5::F_PesquisaGlobal5, "F_PesquisaGlobal5");
 }
 
 namespace {

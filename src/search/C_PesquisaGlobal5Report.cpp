@@ -29,9 +29,7 @@ TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
 PesquisaGlobal5Report& F_PesquisaGlobal5Report()
 {
-    if (!C_PesquisaGlobal5Report::F_PesquisaGlobal5Report)
-        throw std::logic_error("F_PesquisaGlobal5Report does not exist: the library is not loaded");
-    return *C_PesquisaGlobal5Report::F_PesquisaGlobal5Report;
+    return loadTimeInstance(C_PesquisaGlobal5Report::F_PesquisaGlobal5Report, "F_PesquisaGlobal5Report");
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "data/Query.h"
 
@@ -86,5 +88,15 @@ private:
 
 // The platform's list-index error, for a 0-based index outside its list.
 [[noreturn]] void throwListIndexError(qsizetype index);
+
+// The dialog a load-time reference holds; std::logic_error while the library
+// is not loaded.
+template <class Dialog>
+Dialog& loadTimeInstance(Dialog* reference, const char* name)
+{
+    if (!reference)
+        throw std::logic_error(std::string(name) + " does not exist: the library is not loaded");
+    return *reference;
+}
 
 }  // namespace norva::search
