@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
-#include <stdexcept>
 
 #include "forms/UserInterface.h"
 #include "search/DBGrid.h"

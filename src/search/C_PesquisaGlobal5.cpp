@@ -7,7 +7,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 #include "forms/UserInterface.h"
 #include "search/DBGrid.h"
