@@ -125,9 +125,15 @@ public:
     TParametrosPesquisa parametrosPesquisa;
 
     // Shows the dialog modally. OK: the texts of the returned column (a Null
-    // value gives an empty text); cancelled, or a failure of Open itself (the
-    // statement, too many columns): nothing. parametrosPesquisa is back to
-    // its defaults afterwards, whatever the outcome.
+    // value gives an empty text): in multi-select mode those of the ticked
+    // rows in the statement's order, or of the only row; otherwise that of
+    // the chosen row. Cancelled, or a failure of Open itself (the statement,
+    // more columns than the grid has): nothing; a failure while the texts are
+    // gathered (no SEL column) leaves the texts gathered so far. Open throws
+    // nothing and shows no message for its own failures; a failing search
+    // inside the dialog is reported as every failure in the library's
+    // windows. parametrosPesquisa is back to its defaults afterwards,
+    // whatever the outcome.
     virtual std::optional<QStringList> Open() = 0;
     virtual QString Predicado(const QString& operador, const QString& valor) const = 0;
 
