@@ -132,8 +132,9 @@ TEST_F(PesquisaGlobal5Test, ASearchAcceptsASingleMatchAndOtherwiseMovesToTheGrid
                 return;
             EXPECT_EQ(QApplication::focusWidget(), dialog->DBGrid1) << c.value.toStdString();
             EXPECT_EQ(descriptions(), c.descriptions) << c.value.toStdString();
-            if (dialog->DBGrid1->rowCount() > 0)
+            if (dialog->DBGrid1->rowCount() > 0) {
                 EXPECT_EQ(dialog->DBGrid1->currentIndex().row(), 0);
+            }
             dialog->B_Cancela->click();
         });
         EXPECT_EQ(open(), c.result) << c.value.toStdString();
