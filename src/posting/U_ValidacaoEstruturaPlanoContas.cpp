@@ -1,5 +1,7 @@
 #include "posting/U_ValidacaoEstruturaPlanoContas.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QLabel>
 #include <QMetaObject>
@@ -101,6 +103,19 @@ TF_ValidacaoEstruturaPlanoContas::TF_ValidacaoEstruturaPlanoContas(QWidget* pare
     adjustSize();
 }
 
+TF_ValidacaoEstruturaPlanoContas::~TF_ValidacaoEstruturaPlanoContas()
+{
+    // The worker uses the controls and the query until it ends, and waits on
+    // this thread for every control change and message: serve those here
+    // until it has ended, so that nothing it touches goes before it.
+    destroying_ = true;
+    while (worker_ && !worker_->wait(QDeadlineTimer(1)))
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // Its own release may still wait in the queue for an event loop that
+    // never comes.
+    delete worker_.data();
+}
+
 void TF_ValidacaoEstruturaPlanoContas::FormShow()
 {
     TF_Single_Form5::FormShow();
@@ -130,9 +145,9 @@ void TF_ValidacaoEstruturaPlanoContas::Q_PlanoContaEstruturaInvalidaBeforeOpen()
 void TF_ValidacaoEstruturaPlanoContas::ExecutarProcesso()
 {
     running_ = true;
-    QThread* worker = QThread::create([this] { run(); });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    worker_ = QThread::create([this] { run(); });
+    connect(worker_, &QThread::finished, worker_, &QObject::deleteLater);
+    worker_->start();
 }
 
 void TF_ValidacaoEstruturaPlanoContas::run()
@@ -156,13 +171,19 @@ void TF_ValidacaoEstruturaPlanoContas::onInterfaceThread(Change change)
 }
 
 // On the user-interface thread: the completion message, then the close once
-// it has been acknowledged.
+// it has been acknowledged. A window being destroyed has nothing left to
+// report or close.
 void TF_ValidacaoEstruturaPlanoContas::finish(bool completed)
 {
+    if (destroying_)
+        return;
+    const QPointer<TF_ValidacaoEstruturaPlanoContas> alive(this);
     if (completed) {
         forms::userInterface().message(u"Validação da Estrutura do Plano de Contas Concluído."_s,
                                        forms::MessageIcon::Information, forms::MessageButtons::Ok);
     }
+    if (!alive)
+        return;  // destroyed while the message was open
     running_ = false;
     close();
 }
@@ -235,7 +256,10 @@ void TF_ValidacaoEstruturaPlanoContas::AtualizarEstruturaRaiz(const QString& cla
 
 void TF_ValidacaoEstruturaPlanoContas::AtualizarProgresso(int posicao)
 {
-    onInterfaceThread([this, posicao] { ProgressBar1->setValue(posicao); });
+    // Not waited for: what the worker hands over next queues behind it and is
+    // waited for, so the position still shows before anything that follows,
+    // and a root costs one wait for the user-interface thread instead of two.
+    QMetaObject::invokeMethod(this, [this, posicao] { ProgressBar1->setValue(posicao); }, Qt::QueuedConnection);
 }
 
 }  // namespace norva::posting

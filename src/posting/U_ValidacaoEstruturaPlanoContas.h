@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QThread>
 
 #include "data/Query.h"
 #include "forms/C_Form5.h"
@@ -21,10 +22,12 @@ namespace norva::posting {
 // The worker uses the shared connection "Data_Base" while the window's modal
 // loop runs on the user-interface thread, which issues no statement meanwhile.
 // Every control change and message is carried out on the user-interface
-// thread. A close request while the worker runs takes effect when it ends.
+// thread. A close request while the worker runs takes effect when it ends;
+// destroying the window while it runs waits for the worker's end.
 class TF_ValidacaoEstruturaPlanoContas : public forms::TF_Single_Form5 {
 public:
     explicit TF_ValidacaoEstruturaPlanoContas(QWidget* parent = nullptr);
+    ~TF_ValidacaoEstruturaPlanoContas() override;
 
     void FormShow() override;
     void B_SairClick() override;
@@ -57,6 +60,8 @@ private:
     void finish(bool completed);
 
     bool running_ = false;
+    bool destroying_ = false;
+    QPointer<QThread> worker_;  // null once the finished worker has been freed
 };
 
 // The instance while one exists.

@@ -205,6 +205,18 @@ QStringList postedScopes()
 
 TEST_F(ProcessingRunTest, TheBranchAndOriginKeysReachTheProcedureAsTheListsHoldThem)
 {
+    // The demo has no branch 7: company 1 gets one, with copies of the
+    // movements of its branch 2.
+    exec(u"INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) "
+         u"VALUES (9, 'Indústria São João Ltda - Manaus')"_s);
+    exec(u"INSERT INTO NORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('NORVA', 9)"_s);
+    exec(u"INSERT INTO NORVA_FIS.FILIAL (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, CODIGO_FILIAL, COLIGADA) "
+         u"VALUES (7, 1, 9, 7, 0)"_s);
+    exec(u"INSERT INTO NORVA_FIS.INTEGRACAO_CONTABIL (ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, ID_FILIAL, ID_ORIGEM, "
+         u"DATA_MOVIMENTO, ESPECIE, CHAVE, DOCUMENTO, VALOR, CONTA_DEBITO, CONTA_CREDITO, HISTORICO, SITUACAO) "
+         u"SELECT ID_INTEGRACAO_CONTABIL + 1000000, CODIGO_EMPRESA, 7, ID_ORIGEM, DATA_MOVIMENTO, ESPECIE, CHAVE, "
+         u"DOCUMENTO, VALOR, CONTA_DEBITO, CONTA_CREDITO, HISTORICO, SITUACAO FROM NORVA_FIS.INTEGRACAO_CONTABIL "
+         u"WHERE CODIGO_EMPRESA = 1 AND ID_FILIAL = 2"_s);
     const struct {
         const char* name;
         double branchKey;
@@ -214,6 +226,7 @@ TEST_F(ProcessingRunTest, TheBranchAndOriginKeysReachTheProcedureAsTheListsHoldT
         {"all branches, all origins", 0, 0, [](const QString&, const QString&) { return true; }},
         {"head office", 1, 0, [](const QString& branch, const QString&) { return branch == u"-"_s; }},
         {"branch with ID_FILIAL 2", 3, 0, [](const QString& branch, const QString&) { return branch == u"2"_s; }},
+        {"branch with ID_FILIAL 7", 8, 0, [](const QString& branch, const QString&) { return branch == u"7"_s; }},
         {"origin 2", 0, 2, [](const QString&, const QString& origin) { return origin == u"2"_s; }},
     };
     for (const auto& c : cases) {
@@ -224,6 +237,9 @@ TEST_F(ProcessingRunTest, TheBranchAndOriginKeysReachTheProcedureAsTheListsHoldT
         TF_ProcessarContabilizacao& screen = open(1, {2025, 1, 1}, {2025, 12, 31});
         screen.DBLookupComboBox2->setKeyValue(c.branchKey);
         screen.DBLookupComboBox3->setKeyValue(c.originKey);
+        // the keys are rows the lists hold
+        EXPECT_GE(screen.DBLookupComboBox2->currentIndex(), 0);
+        EXPECT_GE(screen.DBLookupComboBox3->currentIndex(), 0);
         screen.b_processar->click();
         EXPECT_TRUE(ui_.texts().contains(concluido)) << ui_.texts().join(u'\n').toStdString();
         const QStringList scopes = postedScopes();

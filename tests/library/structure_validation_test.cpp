@@ -1,6 +1,7 @@
 // "Validação da Estrutura do Plano de Contas" on the suite's demo database:
 // the worker's revalidation per root, its progress, its messages and the
 // close once it has ended.
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
@@ -43,6 +44,17 @@ public:
     bool stayedOpen = false;
 };
 
+// Deletes the window while it shows its completion message.
+class DeletingUserInterface : public ScriptedUserInterface {
+public:
+    forms::MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons) override
+    {
+        if (text == concluded)
+            delete F_ValidacaoEstruturaPlanoContas.data();
+        return ScriptedUserInterface::message(text, icon, buttons);
+    }
+};
+
 class StructureValidationTest : public DemoLibraryTest {
 protected:
     void TearDown() override
@@ -52,12 +64,19 @@ protected:
         DemoLibraryTest::TearDown();
     }
 
+    // The processing screen with `company` selected, which the validation
+    // window takes its company from.
+    void openProcessingScreen(int company)
+    {
+        setCurrentCompany(company);
+        application_->createForm(F_ProcessarContabilizacao)->show();
+    }
+
     // Opens the processing screen for `company`, then runs the validation
     // window modally until it closes by itself; keeps the progress positions.
     TF_ValidacaoEstruturaPlanoContas& run(int company)
     {
-        setCurrentCompany(company);
-        application_->createForm(F_ProcessarContabilizacao)->show();
+        openProcessingScreen(company);
         auto* form = application_->createForm(F_ValidacaoEstruturaPlanoContas);
         QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged,
                          [this](int position) { positions_ << position; });
@@ -69,6 +88,16 @@ protected:
     {
         data::Query query;
         query.setSql({u"select count(*) n from norva_fis.inconsistencia_contabilizacao"_s});
+        query.open();
+        return query.fieldByName(u"N"_s).asFloat();
+    }
+
+    static double invalidAccounts(int company)
+    {
+        data::Query query;
+        query.setSql({u"select count(*) n from norva_fis.conta_contabil "
+                      u"where codigo_empresa = :empresa and estrutura_valida = 0"_s});
+        query.setFloat(u"empresa"_s, company);
         query.open();
         return query.fieldByName(u"N"_s).asFloat();
     }
@@ -120,11 +149,7 @@ TEST_F(StructureValidationTest, AccountsThatRevalidateLeaveTheTableEmpty)
     EXPECT_EQ(positions_.last(), 2);
     EXPECT_EQ(ui_.texts(), QStringList{concluded});
     EXPECT_EQ(inconsistencies(), 0);
-    data::Query flags;
-    flags.setSql({u"select count(*) n from norva_fis.conta_contabil "
-                  u"where codigo_empresa = 1 and estrutura_valida = 0"_s});
-    flags.open();
-    EXPECT_EQ(flags.fieldByName(u"N"_s).asFloat(), 0);
+    EXPECT_EQ(invalidAccounts(1), 0);
 }
 
 TEST_F(StructureValidationTest, NoRootStillEmptiesTheTableAndReportsCompletion)
@@ -162,6 +187,42 @@ TEST_F(StructureValidationTest, ACloseRequestWhileTheWorkerRunsTakesEffectWhenIt
     EXPECT_EQ(closing.messages.last().text, concluded);
     EXPECT_EQ(form.ProgressBar1->value(), 6);
     EXPECT_FALSE(form.isVisible());
+}
+
+// The worker uses the window until it ends: deleting the window waits for
+// that end, and nothing the worker queued for the window is acted on after.
+TEST_F(StructureValidationTest, DeletingTheWindowWhileItsWorkerRunsEndsTheWorkerFirst)
+{
+    const struct {
+        const char* name;
+        bool fromCompletionMessage;
+        QStringList texts;
+    } cases[] = {
+        {"right after it was shown", false, {}},
+        {"while its completion message is open", true, {concluded}},
+    };
+    openProcessingScreen(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seedInconsistency();
+        exec(u"UPDATE NORVA_FIS.CONTA_CONTABIL SET ESTRUTURA_VALIDA = 0 "
+             u"WHERE CODIGO_EMPRESA = 1 AND CODIGO_CONTA_CONTABIL IN (901, 902)"_s);
+        DeletingUserInterface deleting;
+        auto* form = application_->createForm(F_ValidacaoEstruturaPlanoContas);
+        if (c.fromCompletionMessage) {
+            form->exec();
+        } else {
+            form->show();
+            delete form;
+        }
+        EXPECT_TRUE(F_ValidacaoEstruturaPlanoContas.isNull());
+        // every root was revalidated before the delete returned
+        EXPECT_EQ(invalidAccounts(1), 0);
+        EXPECT_EQ(inconsistencies(), 0);
+        // what the worker left queued finds nothing to act on
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(deleting.texts(), c.texts);
+    }
 }
 
 TEST_F(StructureValidationTest, AFailingListClosesWithoutTheCompletionMessage)
