@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QPrinter>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +20,7 @@
 #include <string>
 
 #include "data/DataModule_Library.h"
-#include "host/LibraryApplication.h"
-#include "norva/suite/Database.h"
-#include "norva_engine.h"
+#include "LoadedLibrary.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace {
@@ -40,30 +37,8 @@ int largestSize()
 
 // The library loaded on a suite database, working on the host's handle (the
 // inconsistency table is private to that session).
-struct Library {
-    QTemporaryDir dir;
-    norva_db* host = nullptr;
-    std::unique_ptr<norva::host::LibraryApplication> application;
+struct Library : norva::bench::LoadedLibrary {
     int rows = -1;
-
-    Library()
-    {
-        const QString path = dir.filePath(u"bench.norvadb"_s);
-        norva::suite::CreateOptions options;
-        options.rolePassword = u"BenchRolePassword"_s;
-        norva::suite::createDatabase(path, options);
-        if (norva_db_open(path.toUtf8().constData(), nullptr, "NORVA", &host) != 0)
-            throw std::runtime_error(norva_last_error());
-        norva::host::LibraryEnvironment environment{dir.path(), {}};
-        application = std::make_unique<norva::host::LibraryApplication>([environment] { return environment; });
-        norva::data::DataModule_Library->Database1.adopt(host);
-    }
-
-    ~Library()
-    {
-        application.reset();
-        norva_db_close(host);
-    }
 
     // Rows of a few kinds of descriptions, some over several lines.
     void fill(int count)

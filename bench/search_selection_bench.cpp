@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <chrono>
 #include <cstdio>
@@ -26,9 +25,7 @@
 #include "data/DataModule_Library.h"
 #include "data/Query.h"
 #include "forms/UserInterface.h"
-#include "host/LibraryApplication.h"
-#include "norva/suite/Database.h"
-#include "norva_engine.h"
+#include "LoadedLibrary.h"
 #include "search/C_PesquisaGlobal5Report.h"
 #include "search/DBGrid.h"
 #include "search/QueryModel.h"
@@ -70,35 +67,18 @@ public:
     }
 };
 
-// The library loaded on a demo database with the given number of movements.
-struct Library {
-    QTemporaryDir dir;
-    norva_db* host = nullptr;
-    std::unique_ptr<norva::host::LibraryApplication> application;
+// The library loaded on a demo database with the given number of movements,
+// its dialogs answered by the operator.
+struct Library : norva::bench::LoadedLibrary {
     Operator user;
     norva::forms::UserInterface* previous = nullptr;
 
-    explicit Library(int rows)
+    explicit Library(int rows) : LoadedLibrary(norva::suite::DemoData{1, rows})
     {
-        const QString path = dir.filePath(u"bench.norvadb"_s);
-        norva::suite::CreateOptions options;
-        options.rolePassword = u"BenchRolePassword"_s;
-        options.demo = norva::suite::DemoData{1, rows};
-        norva::suite::createDatabase(path, options);
-        if (norva_db_open(path.toUtf8().constData(), nullptr, "NORVA", &host) != 0)
-            throw std::runtime_error(norva_last_error());
-        norva::host::LibraryEnvironment environment{dir.path(), {}};
-        application = std::make_unique<norva::host::LibraryApplication>([environment] { return environment; });
-        norva::data::DataModule_Library->Database1.adopt(host);
         previous = norva::forms::installUserInterface(&user);
     }
 
-    ~Library()
-    {
-        norva::forms::installUserInterface(previous);
-        application.reset();
-        norva_db_close(host);
-    }
+    ~Library() override { norva::forms::installUserInterface(previous); }
 };
 
 Library& library()

@@ -24,7 +24,6 @@
 #include <QHash>
 #include <QProgressBar>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -38,9 +37,7 @@
 #include "data/DataModule_Library.h"
 #include "data/Query.h"
 #include "forms/UserInterface.h"
-#include "host/LibraryApplication.h"
-#include "norva/suite/Database.h"
-#include "norva_engine.h"
+#include "LoadedLibrary.h"
 #include "posting/U_ProcessarContabilizacao.h"
 #include "posting/U_ValidacaoEstruturaPlanoContas.h"
 
@@ -103,35 +100,17 @@ double scalar(const QString& sql)
 
 // The library on a small demo database, working on the host's handle, with
 // the processing screen open for the company the window revalidates.
-struct Library {
-    QTemporaryDir dir;
-    norva_db* host = nullptr;
-    std::unique_ptr<norva::host::LibraryApplication> application;
+struct Library : norva::bench::LoadedLibrary {
     QStringList roots;  // in the window's order: descending text
 
-    Library()
+    Library() : LoadedLibrary(norva::suite::DemoData{1, 100})
     {
-        const QString path = dir.filePath(u"bench.norvadb"_s);
-        norva::suite::CreateOptions options;
-        options.demo = norva::suite::DemoData{1, 100};
-        options.rolePassword = u"BenchRolePassword"_s;
-        norva::suite::createDatabase(path, options);
-        if (norva_db_open(path.toUtf8().constData(), nullptr, "NORVA", &host) != 0)
-            throw std::runtime_error(norva_last_error());
-        norva::host::LibraryEnvironment environment{dir.path(), {}};
-        application = std::make_unique<norva::host::LibraryApplication>([environment] { return environment; });
-        norva::data::DataModule_Library->Database1.adopt(host);
         addRoots(rootCount());
         execute({u"BEGIN NORVA.PKG_NORVA.SET_EMPRESA(%1); END;"_s.arg(company)});
         application->createForm(F_ProcessarContabilizacao)->show();
     }
 
-    ~Library()
-    {
-        delete F_ProcessarContabilizacao.data();
-        application.reset();
-        norva_db_close(host);
-    }
+    ~Library() override { delete F_ProcessarContabilizacao.data(); }
 
     // Sound synthetic levels a, a.b and a.b.cc under the mask 9.9.99.999 and
     // one analytic account a.b.cc.001 flagged invalid under each a.b.cc, its
