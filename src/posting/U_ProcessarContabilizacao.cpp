@@ -477,6 +477,9 @@ void TF_ProcessarContabilizacao::leaveInput()
 void TF_ProcessarContabilizacao::b_processarClick()
 {
     leaveInput();
+    // Without a company chosen the pre-checks would run, and commit, for a
+    // company the user never picked.
+    requireBranchList();
     if (!periodStart().isValid() || !periodEnd().isValid()) {
         showError(periodoInvalido);
         EditDataInicial->setFocus();
@@ -576,14 +579,19 @@ bool TF_ProcessarContabilizacao::ExisteEncerramentoExercicio()
     return true;
 }
 
+void TF_ProcessarContabilizacao::requireBranchList()
+{
+    if (Q_Filial->isActive() && Q_Filial->rowCount() > 0)
+        return;
+    showError(informarFilial);
+    DBLookupComboBox1->setFocus();
+    throw SilentAbort();
+}
+
 void TF_ProcessarContabilizacao::b_inconsitenciaClick()
 {
     leaveInput();
-    if (!Q_Filial->isActive() || Q_Filial->rowCount() == 0) {
-        showError(informarFilial);
-        DBLookupComboBox1->setFocus();
-        throw SilentAbort();
-    }
+    requireBranchList();
     auto* review = host::LibraryApplication::instance()->createForm(F_ProcessarContabilizacaoInconsistencia);
     DeferredRelease release(review);
     RolledBackTransaction transaction;

@@ -85,6 +85,9 @@ private:
     // Commits a value being typed and runs the leave event of the control
     // that had the focus.
     void leaveInput();
+    // The branch list is loaded only once a company was chosen; without it
+    // the run stops with a message and the focus in the company selector.
+    void requireBranchList();
     // The structure validation window, modally, then released.
     void validateStructure();
     // The rows of the inconsistency table that carry a company code.

@@ -426,21 +426,6 @@ TEST_F(ProcessingRunTest, InconsistenciesShowStoredRowsAfterAPreCheckStopAndSimu
     EXPECT_EQ(inconsistencies(), simulated);
 }
 
-TEST_F(ProcessingRunTest, WithNoCompanyChosenTheRunFailsOnTheEmptyBranchAfterClearingTheTable)
-{
-    // No preselection: the pre-checks run for the list's first company (7).
-    TF_ProcessarContabilizacao& screen = open(99, {2025, 1, 1}, {2025, 1, 31});
-    exec(u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA) VALUES (7, SYSDATE)"_s);
-    const double before = postings();
-    screen.b_processar->click();
-    ASSERT_EQ(ui_.messages.size(), 2);
-    EXPECT_EQ(ui_.messages[0].text, confirma);
-    EXPECT_EQ(ui_.messages[1].text, u"Could not convert variant of type (Null) into type (Double)"_s);
-    EXPECT_EQ(inconsistencies(), 0);
-    EXPECT_EQ(postings(), before);
-    EXPECT_TRUE(shown_.isEmpty());
-}
-
 TEST_F(ProcessingRunTest, DecliningTheReviewAfterACompletedRunOnlySkipsIt)
 {
     // company 1: the validation's message, confirma, visualizar declined, then concluido
@@ -492,14 +477,32 @@ TEST_F(ProcessingRunTest, ASimulatedRunLeavesEveryTableAsItWas)
     EXPECT_NE(everyTable(), before);
 }
 
-TEST_F(ProcessingRunTest, InconsistenciesNeedTheBranchList)
+// No preselection and no company change: the branch list was never loaded.
+// Both actions stop before any statement, so nothing runs for the list's
+// first company, which the user never picked.
+TEST_F(ProcessingRunTest, WithNoCompanyChosenBothActionsStopBeforeAnyStatement)
 {
+    const struct {
+        const char* name;
+        QToolButton* TF_ProcessarContabilizacao::*button;
+    } cases[] = {
+        {"Processar", &TF_ProcessarContabilizacao::b_processar},
+        {"Inconsistências", &TF_ProcessarContabilizacao::b_inconsitencia},
+    };
     TF_ProcessarContabilizacao& screen = open(99, {2025, 1, 1}, {2025, 1, 31});
-    screen.b_inconsitencia->click();
-    EXPECT_EQ(ui_.texts(), QStringList{informarFilial});
-    EXPECT_EQ(ui_.messages.first().icon, MessageIcon::Error);
-    EXPECT_EQ(screen.focusWidget(), screen.DBLookupComboBox1);
-    EXPECT_TRUE(shown_.isEmpty());
+    exec(u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DATA) VALUES (7, SYSDATE)"_s);
+    const QString before = everyTable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.messages.clear();
+        screen.EditDataFinal->setFocus();
+        (screen.*c.button)->click();
+        EXPECT_EQ(ui_.texts(), QStringList{informarFilial});
+        EXPECT_EQ(ui_.messages.first().icon, MessageIcon::Error);
+        EXPECT_EQ(screen.focusWidget(), screen.DBLookupComboBox1);
+        EXPECT_TRUE(shown_.isEmpty());
+        EXPECT_EQ(everyTable(), before);
+    }
 }
 
 }  // namespace
