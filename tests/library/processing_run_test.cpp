@@ -15,6 +15,7 @@
 #include "data/Query.h"
 #include "forms/DateEdit.h"
 #include "forms/LookupComboBox.h"
+#include "forms/U_Erro.h"
 #include "posting/U_ProcessarContabilizacao.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 #include "posting/U_ValidacaoEstruturaPlanoContas.h"
@@ -277,6 +278,22 @@ TEST_F(ProcessingRunTest, AFailingRunEndsWithoutReviewOrCompletion)
     EXPECT_TRUE(shown_.isEmpty());
     EXPECT_EQ(postings(), before);
     EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
+}
+
+TEST_F(ProcessingRunTest, AnOnlinePostingFailureEndsInTheReviewThroughTheErrorDialog)
+{
+    // As after the handoff: failures go to the error dialog.
+    application_->installExceptionHandler(
+        [](QObject* sender, const std::exception& failure) { forms::F_Erro->Translate(sender, failure); });
+    TF_ProcessarContabilizacao& screen = open(7, {2025, 1, 1}, {2025, 12, 31});
+    const double before = postings();
+    screen.b_processar->click();
+    EXPECT_EQ(ui_.texts(), QStringList{confirma});
+    ASSERT_EQ(shown_.size(), 1);
+    EXPECT_EQ(shown_[0].window, u"F_ProcessarContabilizacaoInconsistencia"_s);
+    EXPECT_GT(shown_[0].rows, 0);
+    EXPECT_EQ(postings(), before);
+    EXPECT_EQ(inconsistencies(), 0);  // shown, then forgotten
 }
 
 TEST_F(ProcessingRunTest, DecliningTheConfirmationWritesNothing)
