@@ -12,6 +12,9 @@
 #include "SearchDialogTest.h"
 #include "data/Query.h"
 #include "search/C_PesquisaGlobal.h"
+#include "search/C_PesquisaGlobal2.h"
+#include "search/C_PesquisaGlobal5.h"
+#include "search/C_PesquisaGlobal5Report.h"
 #include "search/DBGrid.h"
 
 namespace norva::test {
@@ -278,17 +281,27 @@ TEST(StatementOrderedBy, CutsAtTheFirstWhereAndOrderByAndTogglesTheDirection)
 
 TEST_F(SearchDialogTest, TheSearchDialogsAreCreatedAtLoadAndReleasedByLibExitBeforeTheDataModule)
 {
-    ASSERT_NE(search::C_PesquisaGlobal::F_PesquisaGlobal, nullptr);
-    QStringList released;
-    const auto record = [&released](const QString& name) {
-        released << name + (data::DataModule_Library ? u" before"_s : u" after"_s) + u" the data module"_s;
+    const QList<std::pair<QString, QObject*>> dialogs{
+        {u"F_PesquisaGlobal"_s, search::C_PesquisaGlobal::F_PesquisaGlobal},
+        {u"F_PesquisaGlobal2"_s, search::C_PesquisaGlobal2::F_PesquisaGlobal2},
+        {u"F_PesquisaGlobal5"_s, search::C_PesquisaGlobal5::F_PesquisaGlobal5},
+        {u"F_PesquisaGlobal5Report"_s, search::C_PesquisaGlobal5Report::F_PesquisaGlobal5Report},
     };
-    QObject::connect(search::C_PesquisaGlobal::F_PesquisaGlobal, &QObject::destroyed,
-                     [&] { record(u"F_PesquisaGlobal"_s); });
+    QStringList released;
+    QStringList expected;
+    for (const auto& [name, dialog] : dialogs) {
+        ASSERT_NE(dialog, nullptr) << name.toStdString();
+        QObject::connect(dialog, &QObject::destroyed, [&released, name] {
+            released << name + (data::DataModule_Library ? u" before"_s : u" after"_s) + u" the data module"_s;
+        });
+        expected << name + u" before the data module"_s;
+    }
     application_->LibExit();
-    EXPECT_EQ(released, QStringList{u"F_PesquisaGlobal before the data module"_s});
-    EXPECT_EQ(search::C_PesquisaGlobal::F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(released, expected);
     EXPECT_THROW(search::F_PesquisaGlobal(), std::logic_error);
+    EXPECT_THROW(search::F_PesquisaGlobal2(), std::logic_error);
+    EXPECT_THROW(search::F_PesquisaGlobal5(), std::logic_error);
+    EXPECT_THROW(search::F_PesquisaGlobal5Report(), std::logic_error);
 }
 
 }  // namespace
