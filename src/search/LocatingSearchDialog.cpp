@@ -26,9 +26,8 @@ LocatingSearchDialog::LocatingSearchDialog(QSize clientSize)
     locateButtonItem_ = ToolBar1->addWidget(B_Localiza);
     connect(Word_Search, &QLineEdit::textChanged, this, &LocatingSearchDialog::Word_SearchChange);
     Localizar1 = addSearchItem(Word_Search, u"Localizar1"_s, u"Localizar"_s, [this] { Localizar1Click(); });
-    for (QWidget* control : {static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(ComboBox2),
-                             static_cast<QWidget*>(RadioMaiuscula), static_cast<QWidget*>(RadioMinuscula),
-                             static_cast<QWidget*>(RadioIdentico)})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico})
         acceptsWithEnter(control);
 }
 
