@@ -30,6 +30,20 @@ QString SuiteTest::post(double company, double branchKey, QDate first, QDate las
                      {u"id_origem"_s, origin}});
 }
 
+void SuiteTest::insertAccounts(int company, std::initializer_list<Account> accounts)
+{
+    for (const Account& a : accounts) {
+        exec(u"INSERT INTO NORVA_FIS.CONTA_CONTABIL VALUES (:e, :c, :cl, 'CONTA ' || :c, :t, :p, :v, :a)"_s,
+             {{u"e"_s, company},
+              {u"c"_s, a.code},
+              {u"cl"_s, QString::fromUtf16(a.classification)},
+              {u"t"_s, QString::fromUtf16(a.type)},
+              {u"p"_s, a.parent},
+              {u"v"_s, a.valid},
+              {u"a"_s, a.active}});
+    }
+}
+
 QString SuiteTest::dump(const QString& table, const QString& order)
 {
     return query(u"SELECT * FROM %1 ORDER BY %2"_s.arg(table, order));

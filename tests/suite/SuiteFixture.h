@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QVariant>
+#include <initializer_list>
 
 namespace norva::test {
 
@@ -13,6 +15,16 @@ class SuiteTest : public EngineTest {
 protected:
     static const QString rolePassword;
 
+    // One row of a chart of accounts; described as "CONTA " and its code.
+    struct Account {
+        int code;
+        const char16_t* classification;
+        const char16_t* type;  // "S" synthetic, "A" analytic
+        QVariant parent;
+        int valid;   // ESTRUTURA_VALIDA
+        int active;  // ATIVA
+    };
+
     void SetUp() override;
 
     // Runs a block the way the screens do, returning the Oracle text of its
@@ -21,6 +33,7 @@ protected:
     // GERA_CONTABILIZACAO with the screens' binds: numbers as double, the
     // start as a date, the end as a date-time.
     QString post(double company, double branchKey, QDate first, QDate last, double origin = 0);
+    void insertAccounts(int company, std::initializer_list<Account> accounts);
     // A table's rows in key order, for comparing whole tables.
     QString dump(const QString& table, const QString& order);
 };

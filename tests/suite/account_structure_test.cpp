@@ -15,17 +15,9 @@ protected:
         exec(u"INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Indústria São João Ltda')"_s);
         exec(u"INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Sem máscara')"_s);
         exec(u"INSERT INTO NORVA.CONFIG_NORVA_EMPRESA VALUES (1, 0, '9.9.99.999')"_s);
-        struct Row {
-            int code;
-            const char16_t* classification;
-            const char16_t* type;
-            QVariant parent;
-            int valid;
-            int active;
-        };
         // Flags as a careless import left them: some sound accounts flagged
         // invalid, some broken ones flagged valid.
-        const Row chart[] = {
+        insertAccounts(1, {
             {1, u"1", u"S", {}, 1, 1},
             {2, u"1.1", u"S", 1, 1, 1},
             {3, u"1.1.01", u"S", 2, 1, 1},
@@ -39,16 +31,7 @@ protected:
             {11, u"2.1.01", u"S", 10, 1, 1},
             {12, u"2.1.01.001", u"A", 11, 0, 1},   // sound
             {13, u"2.1.02.001", u"A", {}, 1, 1},   // nothing above it
-        };
-        for (const Row& r : chart) {
-            exec(u"INSERT INTO NORVA_FIS.CONTA_CONTABIL VALUES (1, :c, :cl, 'CONTA ' || :c, :t, :p, :v, :a)"_s,
-                 {{u"c"_s, r.code},
-                  {u"cl"_s, QString::fromUtf16(r.classification)},
-                  {u"t"_s, QString::fromUtf16(r.type)},
-                  {u"p"_s, r.parent},
-                  {u"v"_s, r.valid},
-                  {u"a"_s, r.active}});
-        }
+        });
     }
 
     QString revalidate(const QVariant& company, const QVariant& root)

@@ -65,30 +65,12 @@ protected:
 
     void insertChart(int company)
     {
-        struct Row {
-            int code;
-            const char16_t* classification;
-            const char16_t* type;
-            QVariant parent;
-            int valid;
-            int active;
-        };
-        const Row chart[] = {
+        insertAccounts(company, {
             {1, u"1", u"S", {}, 1, 1},           {2, u"1.1", u"S", 1, 1, 1},         {3, u"1.1.01", u"S", 2, 1, 1},
             {4, u"1.1.01.001", u"A", 3, 1, 1},  {5, u"1.1.01.002", u"A", 3, 1, 1},  {6, u"3", u"S", {}, 1, 1},
             {7, u"3.1", u"S", 6, 1, 1},         {8, u"3.1.01", u"S", 7, 1, 1},      {9, u"3.1.01.001", u"A", 8, 1, 1},
             {10, u"1.1.01.009", u"A", 3, 1, 0}, {11, u"1.1.01.004", u"A", 3, 0, 1},
-        };
-        for (const Row& r : chart) {
-            exec(u"INSERT INTO NORVA_FIS.CONTA_CONTABIL VALUES (:e, :c, :cl, 'CONTA ' || :cl, :t, :p, :v, :a)"_s,
-                 {{u"e"_s, company},
-                  {u"c"_s, r.code},
-                  {u"cl"_s, QString::fromUtf16(r.classification)},
-                  {u"t"_s, QString::fromUtf16(r.type)},
-                  {u"p"_s, r.parent},
-                  {u"v"_s, r.valid},
-                  {u"a"_s, r.active}});
-        }
+        });
     }
 
     void insert(const Movement& m)
