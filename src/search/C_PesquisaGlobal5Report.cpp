@@ -332,12 +332,8 @@ void TF_PesquisaGlobal5Report::changeEverySelection(const std::function<QVariant
 {
     if (DBGrid1->rowCount() == 0)
         return;
-    QueryModel& rows = DBGrid1->rows();
-    const int selection = rows.fieldIndex(selectionField);
-    if (selection < 0)
-        throw std::runtime_error("Field 'SEL' not found");
     const QModelIndex current = DBGrid1->currentIndex();
-    rows.changeEveryRow(selection, change);
+    DBGrid1->rows().changeEveryRow(selectionFieldIndex(), change);
     DBGrid1->setCurrentIndex(current);
 }
 
@@ -354,6 +350,14 @@ void TF_PesquisaGlobal5Report::b_DesmarcarTodosClick()
 void TF_PesquisaGlobal5Report::b_InverterSelecaoClick()
 {
     changeEverySelection([](const QVariant& ticked) { return QVariant(asInteger(ticked) == 0 ? 1 : 0); });
+}
+
+int TF_PesquisaGlobal5Report::selectionFieldIndex() const
+{
+    const int field = DBGrid1->rows().fieldIndex(selectionField);
+    if (field < 0)
+        throw std::runtime_error("Field 'SEL' not found");
+    return field;
 }
 
 QString TF_PesquisaGlobal5Report::fieldText(int row, int field) const
@@ -377,9 +381,7 @@ void TF_PesquisaGlobal5Report::gatherResults(QStringList& results)
         return;
     }
     rows.fetchAll();
-    const int selection = rows.fieldIndex(selectionField);
-    if (selection < 0)
-        throw std::runtime_error("Field 'SEL' not found");
+    const int selection = selectionFieldIndex();
     for (int row = 0; row < rows.rowCount(); ++row) {
         if (asInteger(rows.row(row).at(selection)) == 1)
             results << fieldText(row, field);

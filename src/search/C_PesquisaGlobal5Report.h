@@ -62,6 +62,8 @@ private:
     void changeEverySelection(const std::function<QVariant(const QVariant&)>& change);
     void gatherResults(QStringList& results);
     QString fieldText(int row, int field) const;
+    // Throws when the statement has no SEL column.
+    int selectionFieldIndex() const;
 
     std::array<bool, ColumnSlotModel::slotCount> slotShown_{};
     bool sizeToContents_ = false;

@@ -24,7 +24,6 @@ public:
     // grid empty, and goes on to the caller.
     void open();
     void close();
-    void makeFirstRowCurrent();
 
     int fieldCount() const { return model_.fieldCount(); }
     QString fieldName(int column) const { return model_.fieldName(column); }
@@ -45,6 +44,8 @@ signals:
     void opened();
 
 private:
+    void makeFirstRowCurrent();
+
     data::Query& query_;
     QueryModel model_;
 };

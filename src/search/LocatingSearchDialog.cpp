@@ -60,9 +60,8 @@ void LocatingSearchDialog::FormShow()
 
 void LocatingSearchDialog::acceptSingleRow()
 {
-    if (DBGrid1->rowCount() == 0)
-        return;
-    DBGrid1->makeFirstRowCurrent();
+    // Opening the grid made its first row current and read the first block
+    // of rows, which tells one row from more.
     if (DBGrid1->rowCount() == 1)
         B_OKClick();
 }

@@ -27,8 +27,7 @@ protected:
 
     // The focus as the show step leaves it.
     void FormShow() override;
-    // After a search: with rows, the first is current; when it is the only
-    // one, the dialog accepts it.
+    // After a search: when it found exactly one row, the dialog accepts it.
     void acceptSingleRow();
     // Enter accepts while the focus is in `control`.
     void acceptsWithEnter(QWidget* control);
