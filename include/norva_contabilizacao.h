@@ -37,8 +37,26 @@
 extern "C" {
 #endif
 
-/* The host's open database, as the embedded engine's C API hands it out. */
-typedef struct norva_db* hDBIDb;
+/*
+ * The host's open database session. What it points to is fixed when the
+ * plug-in is built (docs/deployment.md): for the embedded engine the norva_db
+ * its C API hands out; for an Oracle server a norva_oci_session; for an ODBC
+ * data source a norva_odbc_session. It must stay valid, and the session open,
+ * until LibExit.
+ */
+typedef void* hDBIDb;
+
+/* An Oracle session of the host: its OCIEnv* and OCISvcCtx*. */
+typedef struct norva_oci_session {
+    void* environment;
+    void* service_context;
+} norva_oci_session;
+
+/* An ODBC connection of the host: its SQLHENV and SQLHDBC. */
+typedef struct norva_odbc_session {
+    void* environment;
+    void* connection;
+} norva_odbc_session;
 
 /*
  * Makes the library work inside the host's database session: adopts the

@@ -1,11 +1,11 @@
 #include "data/Database.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <stdexcept>
 
 #include "data/DatabaseError.h"
 #include "data/Query.h"
-#include "norva/engine/Driver.h"
 
 namespace norva::data {
 namespace {
@@ -18,17 +18,31 @@ QList<Database*>& components()
     return live;
 }
 
-engine::Driver* driverOf(const QSqlDatabase& db)
+// The connection of each host session adopted through a driver that may not
+// be let go (removing the connection would destroy the driver, and with it
+// the host's session). Each stays registered, by the host's handle, until the
+// process ends, and a later adoption of the same handle takes it up again.
+QHash<HostHandle, QString>& retainedAdoptions()
 {
-    return static_cast<engine::Driver*>(db.driver());
+    static QHash<HostHandle, QString> retained;
+    return retained;
+}
+
+QString retainedAdoption(HostHandle handle)
+{
+    QString& name = retainedAdoptions()[handle];
+    if (name.isEmpty()) {
+        const QString candidate = u"norva.contabilizacao.session.%1"_s.arg(quintptr(handle), 0, 16);
+        QSqlDatabase::addDatabase(sessionAdopter().adopt(handle), candidate);
+        name = candidate;
+    }
+    return name;
 }
 
 }  // namespace
 
 Database::Database(QString databaseName)
-    : databaseName_(std::move(databaseName)),
-      connectionName_(u"norva.contabilizacao.%1.%2"_s.arg(databaseName_).arg(quintptr(this), 0, 16)),
-      db_(QSqlDatabase::addDatabase(new engine::Driver, connectionName_))
+    : databaseName_(std::move(databaseName))
 {
     components().append(this);
 }
@@ -37,8 +51,25 @@ Database::~Database()
 {
     components().removeOne(this);
     close();
+    dropConnection();
+}
+
+void Database::dropConnection()
+{
     db_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connectionName_);
+    if (!retained_ && !connectionName_.isEmpty())
+        QSqlDatabase::removeDatabase(connectionName_);
+    connectionName_.clear();
+    retained_ = false;
+}
+
+void Database::useDriver(QSqlDriver* driver)
+{
+    dropConnection();
+    connectionName_ = u"norva.contabilizacao.%1.%2.%3"_s.arg(databaseName_)
+                          .arg(quintptr(this), 0, 16)
+                          .arg(++connectionCount_);
+    db_ = QSqlDatabase::addDatabase(driver, connectionName_);
 }
 
 Database* Database::find(const QString& databaseName)
@@ -58,18 +89,29 @@ void Database::setParams(ParameterList params)
     params_ = std::move(params);
 }
 
-void Database::adopt(norva_db* handle)
+void Database::adopt(HostHandle handle)
 {
     close();
-    if (!driverOf(db_)->adopt(handle))
-        throw DatabaseError(db_.lastError());
+    const SessionAdopter& adopter = sessionAdopter();
+    if (adopter.lettingGoKeepsHostSession()) {
+        useDriver(adopter.adopt(handle));
+    } else {
+        const QString name = retainedAdoption(handle);
+        dropConnection();
+        connectionName_ = name;
+        retained_ = true;
+        db_ = QSqlDatabase::database(name, false);
+    }
     state_ = State::Adopted;
 }
 
 void Database::close()
 {
     closeAllStatements();
-    db_.close();
+    if (retained_)
+        dropConnection();
+    else
+        db_.close();
     state_ = State::None;
 }
 
@@ -89,6 +131,8 @@ QSqlDatabase Database::connection()
 
 void Database::openOwnConnection()
 {
+    if (!db_.isValid())
+        useDriver(sessionAdopter().ownConnectionDriver());
     db_.setDatabaseName(params_.value(u"SERVER NAME"_s));
     db_.setUserName(params_.value(u"USER NAME"_s));
     db_.setPassword(params_.value(u"PASSWORD"_s));

@@ -6,8 +6,7 @@
 #include <functional>
 
 #include "data/ParameterList.h"
-
-struct norva_db;
+#include "data/SessionAdopter.h"
 
 namespace norva::data {
 
@@ -15,7 +14,7 @@ class Query;
 
 // The library's database connection component. Statements find it by its
 // database name, without regard to case. It either adopts a host's open
-// database handle or, when a statement needs it while it holds no connection,
+// database session (through the build's SessionAdopter) or, when a statement needs it while it holds no connection,
 // opens a connection of its own with its parameter list ("SERVER NAME" is the
 // database, "USER NAME" and "PASSWORD" the user) and then runs its connect
 // step. Open statements are attached to it so that they can all be closed at
@@ -43,11 +42,11 @@ public:
     // Run right after the component has opened a connection by itself.
     void setAfterConnect(ConnectStep step) { afterConnect_ = std::move(step); }
 
-    // Takes the host's handle; a connection held before is closed first.
-    // Throws DatabaseError when the engine refuses the handle, and then holds
+    // Takes the host's session; a connection held before is closed first.
+    // Throws DatabaseError when the driver refuses the handle, and then holds
     // no connection.
-    void adopt(norva_db* handle);
-    // Closes every attached statement, then lets an adopted handle go (the
+    void adopt(HostHandle handle);
+    // Closes every attached statement, then lets an adopted session go (the
     // host's database stays open) or ends the own connection.
     void close();
     void closeAllStatements();
@@ -61,9 +60,17 @@ public:
 
 private:
     void openOwnConnection();
+    // Registers driver as this component's connection, in place of the one
+    // before.
+    void useDriver(QSqlDriver* driver);
+    // Forgets the connection; one of its own is removed, a retained adoption
+    // stays registered.
+    void dropConnection();
 
     QString databaseName_;
-    QString connectionName_;
+    QString connectionName_;  // empty while there is none
+    int connectionCount_ = 0;
+    bool retained_ = false;
     QSqlDatabase db_;
     State state_ = State::None;
     ParameterList params_;

@@ -22,7 +22,7 @@ int languageParameter(const QString& value)
     return ok ? language : 1;
 }
 
-void DBSync(LibraryApplication& application, norva_db* handle)
+void DBSync(LibraryApplication& application, data::HostHandle handle)
 {
     data::TDataModule_Library* module = data::DataModule_Library;
     if (!module)

@@ -1,5 +1,6 @@
 // The connection component "Data_Base" and the library's statements.
 #include <QDebug>
+#include <QSqlDatabase>
 #include <stdexcept>
 
 #include "LibraryTest.h"
@@ -123,6 +124,26 @@ TEST_F(DatabaseTest, AHandleOfAnotherSessionIsRefused)
     EXPECT_EQ(database().state(), Database::State::None);
     norva_db_close(foreign);
     norva_session_free(session);
+}
+
+// Each adoption makes a new driver: the one before must leave Qt's registry,
+// and a handoff repeated for every screen must not pile up connections.
+TEST_F(DatabaseTest, RepeatedAdoptionsAndOwnConnectionsKeepOneRegisteredConnection)
+{
+    const qsizetype before = QSqlDatabase::connectionNames().size();
+    for (int round = 0; round < 3; ++round) {
+        database().adopt(hostHandle());
+        database().close();
+        Query own;
+        own.setSql({u"select count(*) from NORVA_FIS.EMPRESA"_s});
+        own.open();
+        EXPECT_EQ(database().state(), Database::State::Own);
+        own.close();
+        database().close();
+    }
+    database().adopt(hostHandle());
+    EXPECT_EQ(libraryConnection().get(), &hostConnection());
+    EXPECT_LE(QSqlDatabase::connectionNames().size(), before + 1);
 }
 
 class QueryTest : public DatabaseTest {
