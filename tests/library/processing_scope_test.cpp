@@ -397,5 +397,47 @@ TEST_F(ProcessingScopeTest, TheProcedureGetsTheScopeTheSelectorsShow)
     }
 }
 
+// Questions and reports of a run show the information icon, stops the error
+// icon, in the real message boxes.
+TEST_F(ProcessingScopeTest, TheRunsMessagesShowTheIconOfTheirKind)
+{
+    using Icon = QMessageBox::Icon;
+    const struct {
+        const char* name;
+        int current;
+        QString start;
+        QString end;
+        QList<std::pair<QString, Icon>> shown;
+    } cases[] = {
+        {"a completed run",
+         1,
+         u"01022025"_s,
+         u"28022025"_s,
+         {{confirma, QMessageBox::Information}, {u"Processamento concluído !"_s, QMessageBox::Information}}},
+        {"a fiscal-year closing in the period",
+         7,
+         u"01122024"_s,
+         u"31122024"_s,
+         {{u"Algumas informações não foram geradas devido a existência de inconsitências, deseja visualizá-las ?"_s,
+           QMessageBox::Information}}},
+        {"end before start", 1, u"01022025"_s, u"31012025"_s,
+         {{u"Período inicial não pode ser maior que o final !"_s, QMessageBox::Critical}}},
+        {"no company", 99, u"01022025"_s, u"28022025"_s, {{informarFilial, QMessageBox::Critical}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TF_ProcessarContabilizacao& screen = open(c.current);
+        typeDate(screen.EditDataInicial, c.start);
+        typeDate(screen.EditDataFinal, c.end);
+        boxes_->asked.clear();
+        click(screen.b_processar);
+        QList<std::pair<QString, Icon>> shown;
+        for (const AnsweredMessageBoxes::Asked& asked : std::as_const(boxes_->asked))
+            shown.append({asked.text, asked.icon});
+        EXPECT_EQ(shown, c.shown);
+        delete &screen;
+    }
+}
+
 }  // namespace
 }  // namespace norva::test
