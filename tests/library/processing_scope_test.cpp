@@ -140,8 +140,9 @@ void PrintTo(const Scope& s, std::ostream* out)
 
 QDate dateOf(const QVariant& value)
 {
-    return value.typeId() == QMetaType::QString ? QDateTime::fromString(value.toString(), u"yyyy-MM-dd HH:mm:ss"_s).date()
-                                                 : value.toDateTime().date();
+    if (value.typeId() == QMetaType::QString)
+        return QDateTime::fromString(value.toString(), u"yyyy-MM-dd HH:mm:ss"_s).date();
+    return value.toDateTime().date();
 }
 
 Scope scopeOf(const QVariantList& arguments)
