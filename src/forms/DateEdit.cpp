@@ -1,7 +1,10 @@
 #include "forms/DateEdit.h"
 
+#include <QFocusEvent>
 #include <QRegularExpression>
+#include <utility>
 
+#include "forms/UserInterface.h"
 #include "host/LibraryApplication.h"
 
 namespace norva::forms {
@@ -22,13 +25,11 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), format_(shortDateFormat
     QString mask = format_;
     mask.replace(QRegularExpression(u"[dMy]"_s), u"9"_s);
     setInputMask(mask + u";_"_s);
-    connect(this, &QLineEdit::editingFinished, this, &DateEdit::takeTypedText);
 }
 
 void DateEdit::setDate(QDate date)
 {
-    date_ = date.isValid() ? date : QDate();
-    setText(date_.isValid() ? date_.toString(format_) : QString());
+    setText(date.isValid() ? date.toString(format_) : QString());
 }
 
 bool DateEdit::isEmpty() const
@@ -38,15 +39,40 @@ bool DateEdit::isEmpty() const
 
 QDate DateEdit::date() const
 {
-    if (isEmpty())
-        return {};
-    const QDate typed = QDate::fromString(text(), format_);
-    return typed.isValid() ? typed : date_;
+    return isEmpty() ? QDate() : QDate::fromString(text(), format_);
 }
 
-void DateEdit::takeTypedText()
+bool DateEdit::holdsInvalidDate() const
 {
-    setDate(date());
+    return !isEmpty() && !date().isValid();
+}
+
+void DateEdit::reportInvalidDate()
+{
+    reportPending_ = false;
+    userInterface().message(u"%1: \"%2\" não é uma data válida !"_s.arg(fieldName_, displayText()),
+                            MessageIcon::Error, MessageButtons::Ok);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
+void DateEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Opening a menu or switching to another window is no leaving.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason ||
+        !holdsInvalidDate())
+        return;
+    // A message box while the focus is moving would fight the move: the
+    // report waits until the focus has settled.
+    reportPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (std::exchange(reportPending_, false) && holdsInvalidDate() && isVisible())
+                reportInvalidDate();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace norva::forms

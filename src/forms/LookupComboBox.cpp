@@ -28,14 +28,24 @@ void LookupComboBox::setKeyValue(const QVariant& key)
         return;
     key_ = key;
     showKey();
+    emit keyChanged();
+}
+
+int LookupComboBox::shownRow() const
+{
+    return list_ && list_->isActive() ? list_->find(keyField_, key_) : -1;
 }
 
 void LookupComboBox::rowChosen(int row)
 {
     if (!list_ || !list_->isActive() || row < 0)
         return;
-    key_ = list_->value(row, keyField_).value();
+    const QVariant chosen = list_->value(row, keyField_).value();
     list_->setCurrentRow(row);
+    if (data::sameKey(chosen, key_))
+        return;
+    key_ = chosen;
+    emit keyChanged();
 }
 
 void LookupComboBox::fillFromList()
@@ -52,7 +62,7 @@ void LookupComboBox::fillFromList()
 void LookupComboBox::showKey()
 {
     const QSignalBlocker blocker(this);
-    const int row = list_ && list_->isActive() ? list_->find(keyField_, key_) : -1;
+    const int row = shownRow();
     if (row >= 0)
         list_->setCurrentRow(row);
     setCurrentIndex(row);

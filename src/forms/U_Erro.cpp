@@ -30,9 +30,9 @@ using host::guarded;
 const QColor navy(0, 0, 128);
 const QColor frame(127, 157, 185);
 
-// The background: white, a thin frame, and a band in the product's blue on
-// the left with its name.
-QPixmap backgroundPicture(QSize size)
+// The background: white, a thin frame, a band in the product's blue on the
+// left with its name, and a separator line at `separatorY` across the rest.
+QPixmap backgroundPicture(QSize size, int separatorY)
 {
     QPixmap picture(size);
     picture.fill(Qt::white);
@@ -60,7 +60,7 @@ QPixmap backgroundPicture(QSize size)
     painter.setPen(QPen(frame, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
-    painter.drawLine(QPointF(band.right() + 12, size.height() - 48.5), QPointF(size.width() - 14, size.height() - 48.5));
+    painter.drawLine(QPointF(band.right() + 12, separatorY + 0.5), QPointF(size.width() - 14, separatorY + 0.5));
     return picture;
 }
 
@@ -136,7 +136,6 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(u"Image1"_s);
     Image1->setGeometry(rect());
-    Image1->setPixmap(backgroundPicture(size()));
 
     SpeedButton1 = new QPushButton(u"&OK"_s, this);
     SpeedButton1->setObjectName(u"SpeedButton1"_s);
@@ -168,6 +167,9 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
     memoPalette.setColor(QPalette::Base, Qt::white);
     Memo1->setPalette(memoPalette);
     Memo1->setFocus();
+    // The separator runs in the gap between the text and the button: under
+    // the text it would be hidden but for its two ends.
+    Image1->setPixmap(backgroundPicture(size(), (Memo1->geometry().bottom() + 1 + SpeedButton1->y()) / 2));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);

@@ -21,7 +21,7 @@ public:
             qCritical("%s", qUtf8Printable(text));
             return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
         }
-        QMessageBox box(iconOf(icon, buttons), titleOf(icon, buttons), text);
+        QMessageBox box(iconOf(icon), titleOf(icon, buttons), text);
         if (buttons == MessageButtons::YesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::Yes);
@@ -35,10 +35,8 @@ public:
     int showModal(QDialog& dialog) override { return dialog.exec(); }
 
 private:
-    static QMessageBox::Icon iconOf(MessageIcon icon, MessageButtons buttons)
+    static QMessageBox::Icon iconOf(MessageIcon icon)
     {
-        if (buttons == MessageButtons::YesNo && icon == MessageIcon::Information)
-            return QMessageBox::Question;
         switch (icon) {
         case MessageIcon::Error:
             return QMessageBox::Critical;

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSqlDatabase>
 #include <QToolBar>
 #include <QToolButton>
@@ -337,8 +338,10 @@ TF_ProcessarContabilizacao::TF_ProcessarContabilizacao(QWidget* parent) : TF_Sin
     Label21 = rightAlignedLabel(client, u"Label21"_s, u"Período"_s);
     EditDataInicial = new forms::DateEdit(client);
     EditDataInicial->setObjectName(u"EditDataInicial"_s);
+    EditDataInicial->setFieldName(u"Período inicial"_s);
     EditDataFinal = new forms::DateEdit(client);
     EditDataFinal->setObjectName(u"EditDataFinal"_s);
+    EditDataFinal->setFieldName(u"Período final"_s);
     Label3 = rightAlignedLabel(client, u"Label3"_s, u"Origem"_s);
     DBLookupComboBox3 = new forms::LookupComboBox(client);
     DBLookupComboBox3->setObjectName(u"DBLookupComboBox3"_s);
@@ -346,6 +349,7 @@ TF_ProcessarContabilizacao::TF_ProcessarContabilizacao(QWidget* parent) : TF_Sin
     layOutControls();
 
     const auto companyChange = guarded(this, [this] { DBLookupComboBox1CloseUp(); });
+    connect(DBLookupComboBox1, &forms::LookupComboBox::keyChanged, this, companyChange);
     connect(DBLookupComboBox1, &forms::LookupComboBox::closeUp, this, companyChange);
     connect(DBLookupComboBox1, &forms::LookupComboBox::exited, this, companyChange);
 }
@@ -395,6 +399,8 @@ void TF_ProcessarContabilizacao::FormCreate()
 void TF_ProcessarContabilizacao::FormShow()
 {
     TF_Single_Form5::FormShow();
+    // Reopened lists: the branches are loaded afresh for the company shown.
+    branchesLoadedFor_.reset();
     Q_Empresa->close();
     Q_Empresa->open();
     Q_Origem->close();
@@ -419,17 +425,29 @@ void TF_ProcessarContabilizacao::preselectCompany()
             return;
         found = query.fieldByName(u"CODIGO_EMPRESA"_s).asFloat();
     }
-    DBLookupComboBox1->setKeyValue(found);
+    {
+        // The show step runs the company change itself, so that a failure
+        // ends it there.
+        const QSignalBlocker blocker(DBLookupComboBox1);
+        DBLookupComboBox1->setKeyValue(found);
+    }
     DBLookupComboBox1CloseUp();
 }
 
 void TF_ProcessarContabilizacao::DBLookupComboBox1CloseUp()
 {
+    const std::optional<double> company =
+        DBLookupComboBox1->shownRow() >= 0 ? std::optional(companyCode()) : std::nullopt;
+    if (company == branchesLoadedFor_ && (company || !Q_Filial->isActive()))
+        return;
+    branchesLoadedFor_.reset();
     Q_Filial->close();
-    Q_Filial->setFloat(u"CODIGO_EMPRESA"_s, companyCode());
+    if (!company)
+        return;
+    Q_Filial->setFloat(u"CODIGO_EMPRESA"_s, *company);
     Q_Filial->open();
     Q_Filial->first();
-    if (ExisteFilialColigada(companyCode())) {
+    if (ExisteFilialColigada(*company)) {
         DBLookupComboBox2->setEnabled(false);
         paint(*DBLookupComboBox2, clInactiveBorder);
         DBLookupComboBox2->setKeyValue(Q_Filial->fieldByName(u"ID_FILIAL"_s).value());
@@ -438,6 +456,7 @@ void TF_ProcessarContabilizacao::DBLookupComboBox1CloseUp()
         paint(*DBLookupComboBox2, clWindow());
         DBLookupComboBox2->setKeyValue(0);
     }
+    branchesLoadedFor_ = company;
 }
 
 void TF_ProcessarContabilizacao::bindRun(data::Query& query) const
@@ -477,9 +496,10 @@ void TF_ProcessarContabilizacao::leaveInput()
 void TF_ProcessarContabilizacao::b_processarClick()
 {
     leaveInput();
-    // Without a company chosen the pre-checks would run, and commit, for a
+    // Without a company shown the pre-checks would run, and commit, for a
     // company the user never picked.
-    requireBranchList();
+    requireTypedDates();
+    requireCompanyAndBranch();
     if (!periodStart().isValid() || !periodEnd().isValid()) {
         showError(periodoInvalido);
         EditDataInicial->setFocus();
@@ -579,19 +599,31 @@ bool TF_ProcessarContabilizacao::ExisteEncerramentoExercicio()
     return true;
 }
 
-void TF_ProcessarContabilizacao::requireBranchList()
+void TF_ProcessarContabilizacao::requireCompanyAndBranch()
 {
-    if (Q_Filial->isActive() && Q_Filial->rowCount() > 0)
+    if (DBLookupComboBox1->shownRow() >= 0 && branchesLoadedFor_ == companyCode() &&
+        DBLookupComboBox2->shownRow() >= 0)
         return;
     showError(informarFilial);
     DBLookupComboBox1->setFocus();
     throw SilentAbort();
 }
 
+void TF_ProcessarContabilizacao::requireTypedDates()
+{
+    for (forms::DateEdit* editor : {EditDataInicial, EditDataFinal}) {
+        if (editor->holdsInvalidDate()) {
+            editor->reportInvalidDate();
+            throw SilentAbort();
+        }
+    }
+}
+
 void TF_ProcessarContabilizacao::b_inconsitenciaClick()
 {
     leaveInput();
-    requireBranchList();
+    requireTypedDates();
+    requireCompanyAndBranch();
     auto* review = host::LibraryApplication::instance()->createForm(F_ProcessarContabilizacaoInconsistencia);
     DeferredRelease release(review);
     RolledBackTransaction transaction;

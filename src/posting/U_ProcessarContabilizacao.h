@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 #include "data/ListQuery.h"
 #include "data/Query.h"
@@ -33,9 +34,12 @@ public:
     void FormShow() override;
     void b_processarClick();
     void b_inconsitenciaClick();
-    // Company change: reloads the branch list for the selected company and
-    // resets the branch (fixed and greyed for an affiliated company,
-    // "<Todas>" otherwise).
+    // Company change, run by every change of the company and by leaving its
+    // selector: when the branch list was loaded for another company (or for
+    // none), reloads it for the company shown and resets the branch (fixed and
+    // greyed for an affiliated company, "<Todas>" otherwise). With the same
+    // company it keeps the branch the user chose; with none shown it closes
+    // the branch list.
     void DBLookupComboBox1CloseUp();
 
     // The selections, read where a processing run reads them.
@@ -85,9 +89,12 @@ private:
     // Commits a value being typed and runs the leave event of the control
     // that had the focus.
     void leaveInput();
-    // The branch list is loaded only once a company was chosen; without it
-    // the run stops with a message and the focus in the company selector.
-    void requireBranchList();
+    // The company and branch selectors both show a row and the branch list is
+    // the shown company's; otherwise the action stops with a message and the
+    // focus in the company selector, before any statement.
+    void requireCompanyAndBranch();
+    // A typed text that is no date stops the action in its editor.
+    void requireTypedDates();
     // The structure validation window, modally, then released.
     void validateStructure();
     // The rows of the inconsistency table that carry a company code.
@@ -100,6 +107,10 @@ private:
     void bindRun(data::Query& query) const;
     void preselectCompany();
     void layOutControls();
+
+    // The company the branch list was loaded for; none while it is closed or
+    // its last loading failed.
+    std::optional<double> branchesLoadedFor_;
 };
 
 // The screen opened last by the host; empty once it is released.

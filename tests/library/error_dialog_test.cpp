@@ -2,6 +2,7 @@
 // branch with the inconsistency review, and the technical copy.
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -77,6 +78,29 @@ TEST_F(ErrorDialogTest, TheDialogAsLaidOut)
     EXPECT_EQ(F_Erro->Fechar1->text(), u"Fechar"_s);
     EXPECT_FALSE(F_Erro->Image1->pixmap().isNull());
     EXPECT_FALSE(F_Erro->Image2->pixmap().isNull());
+}
+
+// The separator line runs across the gap between the text and the button; no
+// piece of it peeks out beside the text.
+TEST_F(ErrorDialogTest, TheSeparatorSitsBetweenTheTextAndTheButton)
+{
+    const QImage picture = F_Erro->grab().toImage();
+    const QRect memo = F_Erro->Memo1->geometry();
+    const QRect button = F_Erro->SpeedButton1->geometry();
+    int besideTheText = 0;
+    for (int y = memo.top(); y <= memo.bottom(); ++y) {
+        for (const int x : {memo.left() - 1, memo.right() + 1})
+            besideTheText += picture.pixelColor(x, y) != QColor(Qt::white);
+    }
+    EXPECT_EQ(besideTheText, 0);
+    int lines = 0;
+    for (int y = memo.bottom() + 1; y < button.top(); ++y) {
+        int drawn = 0;
+        for (int x = memo.left(); x <= memo.right(); ++x)
+            drawn += picture.pixelColor(x, y) != QColor(Qt::white);
+        lines += drawn == memo.width();
+    }
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(ErrorDialogTest, TheDialogBranchShowsTheDatabasesWords)

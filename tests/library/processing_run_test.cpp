@@ -251,7 +251,7 @@ TEST_F(ProcessingRunTest, TheBranchAndOriginKeysReachTheProcedureAsTheListsHoldT
     }
 }
 
-TEST_F(ProcessingRunTest, TheCompanySelectorsLeaveEventResetsTheBranchBeforeItIsRead)
+TEST_F(ProcessingRunTest, TheCompanySelectorsLeaveEventKeepsTheChosenBranch)
 {
     exec(u"DELETE FROM NORVA_FIS.LANCAMENTO_CONTABIL_ITEM"_s);
     exec(u"DELETE FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s);
@@ -262,8 +262,10 @@ TEST_F(ProcessingRunTest, TheCompanySelectorsLeaveEventResetsTheBranchBeforeItIs
     screen.DBLookupComboBox1->setFocus();
     ASSERT_TRUE(screen.DBLookupComboBox1->hasFocus());
     screen.b_processar->click();
-    EXPECT_EQ(screen.branch(), 0);
-    EXPECT_GT(postedScopes().filter(u"-/"_s).size(), 0);  // the head office's postings too
+    EXPECT_EQ(screen.branch(), 3);
+    const QStringList scopes = postedScopes();
+    EXPECT_FALSE(scopes.isEmpty());
+    EXPECT_EQ(scopes.filter(u"2/"_s).size(), scopes.size()) << scopes.join(u' ').toStdString();
 }
 
 TEST_F(ProcessingRunTest, AFailingRunEndsWithoutReviewOrCompletion)

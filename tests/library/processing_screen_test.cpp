@@ -66,8 +66,6 @@ TEST_F(ProcessingScreenTest, TheSessionsCompanyIsPreselectedWithItsBranches)
         // an affiliated company: its own branch record, fixed and greyed
         {4, 4, u" 04-Transportadora São João Ltda"_s, 4, u"( 03) Transportadora São João Ltda"_s, false,
          inactiveBorder},
-        // hidden from NORVA: blank, and the branches of the list's first company
-        {8, 7, QString(), 0, u"<Todas>"_s, true, window},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.current);
@@ -84,15 +82,33 @@ TEST_F(ProcessingScreenTest, TheSessionsCompanyIsPreselectedWithItsBranches)
     }
 }
 
-TEST_F(ProcessingScreenTest, AnUnknownCompanyGetsNoPreselectionAndNoBranchList)
+// A blank company selector loads no branches, not even when the focus leaves
+// it: the list's first company was never the user's choice.
+TEST_F(ProcessingScreenTest, NoCompanyShownLoadsNoBranchList)
 {
-    setCurrentCompany(99);
-    TF_ProcessarContabilizacao& screen = open();
-    EXPECT_TRUE(ui_.messages.isEmpty());
-    EXPECT_EQ(screen.DBLookupComboBox1->currentText(), QString());
-    EXPECT_FALSE(screen.Q_Filial->isActive());
-    EXPECT_EQ(screen.DBLookupComboBox2->count(), 0);
-    EXPECT_EQ(screen.companyCode(), 7);  // the list's first row, as the list stands
+    const struct {
+        const char* name;
+        int current;
+    } cases[] = {
+        {"a company unknown to the suite", 99},
+        {"a company hidden from NORVA", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCurrentCompany(c.current);
+        TF_ProcessarContabilizacao& screen = open();
+        QApplication::setActiveWindow(&screen);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        screen.DBLookupComboBox1->setFocus();
+        QTest::keyClick(screen.DBLookupComboBox1, Qt::Key_Tab);
+        EXPECT_TRUE(ui_.messages.isEmpty());
+        EXPECT_EQ(screen.DBLookupComboBox1->currentText(), QString());
+        EXPECT_EQ(screen.DBLookupComboBox1->shownRow(), -1);
+        EXPECT_FALSE(screen.Q_Filial->isActive());
+        EXPECT_EQ(screen.DBLookupComboBox2->count(), 0);
+        EXPECT_EQ(screen.companyCode(), 7);  // the list's first row, as the list stands
+        delete &screen;
+    }
 }
 
 TEST_F(ProcessingScreenTest, ListsTheCompaniesAndBranchesTheUserMaySeeInTheirOrder)
@@ -148,35 +164,115 @@ TEST_F(ProcessingScreenTest, BothDatesStartAtTheWorkstationsDate)
     EXPECT_EQ(screen.EditDataInicial->text(), QDate::currentDate().toString(application_->shortDateFormat()));
 }
 
-TEST_F(ProcessingScreenTest, ADateEditorMayBeEmptiedAndKeepsItsLastValidDate)
+// The date of an editor is the one it shows: a text that is no date never
+// stands for an earlier date.
+TEST_F(ProcessingScreenTest, ADateEditorsDateIsTheOneItShows)
 {
     TF_ProcessarContabilizacao& screen = open();
-    screen.EditDataInicial->setText(u"31/02/2025"_s);
-    EXPECT_EQ(screen.periodStart(), QDate::currentDate());
-    screen.EditDataInicial->setText(u"15/03/2025"_s);
-    EXPECT_EQ(screen.periodStart(), QDate(2025, 3, 15));
-    screen.EditDataInicial->clear();
-    EXPECT_FALSE(screen.periodStart().isValid());
+    const struct {
+        QString text;
+        QDate date;
+        bool invalid;
+    } cases[] = {
+        {u"15/03/2025"_s, {2025, 3, 15}, false},
+        {u"31/02/2025"_s, {}, true},
+        {u"12/0"_s, {}, true},
+        {QString(), {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        screen.EditDataInicial->setDate(QDate::currentDate());
+        screen.EditDataInicial->setText(c.text);
+        EXPECT_EQ(screen.periodStart(), c.date);
+        EXPECT_EQ(screen.EditDataInicial->holdsInvalidDate(), c.invalid);
+    }
 }
 
-TEST_F(ProcessingScreenTest, LeavingTheCompanySelectorReloadsTheBranchesAndResetsTheBranch)
+// Leaving a date editor with a text that is no date says which field it is,
+// keeps the text and puts the focus back; a date or an empty editor passes.
+TEST_F(ProcessingScreenTest, LeavingADateEditorWithNoDateSaysSoAndStaysThere)
 {
-    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
-        SCOPED_TRACE(int(key));
+    const struct {
+        const char* name;
+        forms::DateEdit* TF_ProcessarContabilizacao::*editor;
+        QString typed;
+        QString message;
+    } cases[] = {
+        {"impossible start", &TF_ProcessarContabilizacao::EditDataInicial, u"31022025"_s,
+         u"Período inicial: \"31/02/2025\" não é uma data válida !"_s},
+        {"half-typed end", &TF_ProcessarContabilizacao::EditDataFinal, u"1203"_s,
+         u"Período final: \"12/03/____\" não é uma data válida !"_s},
+        {"a date", &TF_ProcessarContabilizacao::EditDataInicial, u"29022024"_s, QString()},
+        {"emptied", &TF_ProcessarContabilizacao::EditDataFinal, QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.messages.clear();
+        TF_ProcessarContabilizacao& screen = open();
+        QApplication::setActiveWindow(&screen);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        forms::DateEdit* editor = screen.*c.editor;
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, c.typed);
+        const QString shown = editor->displayText();
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(ui_.messages.isEmpty()) << ui_.texts().join(u'\n').toStdString();
+            EXPECT_NE(QApplication::focusWidget(), editor);
+        } else {
+            EXPECT_EQ(ui_.texts(), QStringList{c.message});
+            EXPECT_EQ(ui_.messages.first().icon, forms::MessageIcon::Error);
+            EXPECT_EQ(QApplication::focusWidget(), editor);
+        }
+        EXPECT_EQ(editor->displayText(), shown);
+        delete &screen;
+    }
+}
+
+// Leaving the company selector with the company the branches were loaded for
+// keeps the user's branch; with another company they are reloaded and the
+// branch is reset.
+TEST_F(ProcessingScreenTest, LeavingTheCompanySelectorReloadsTheBranchesOnlyForAnotherCompany)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int companyRow;  // -1: the company stays
+        double branch;
+        QString branchShown;
+        int branchRows;
+    } cases[] = {
+        {"Tab, same company", Qt::Key_Tab, -1, 3, u"( 02) Indústria São João Ltda - Recife"_s, 4},
+        {"Enter, same company", Qt::Key_Return, -1, 3, u"( 02) Indústria São João Ltda - Recife"_s, 4},
+        {"Tab after another company and back", Qt::Key_Tab, 2, 0, u"<Todas>"_s, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         setCurrentCompany(1);
         TF_ProcessarContabilizacao& screen = open();
         QApplication::setActiveWindow(&screen);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
-        emit screen.DBLookupComboBox2->activated(1);  // the user picks "( 02) ... Recife"
+        screen.DBLookupComboBox2->setFocus();
+        QTest::keyClick(screen.DBLookupComboBox2, Qt::Key_Home);
+        QTest::keyClick(screen.DBLookupComboBox2, Qt::Key_Down);  // "( 02) ... Recife"
         ASSERT_EQ(screen.branch(), 3);
         exec(u"INSERT INTO NORVA_FIS.FILIAL VALUES (9, 1, 7, 9, 0)"_s);  // seen only after a reload
 
         screen.DBLookupComboBox1->setFocus();
-        QTest::keyClick(screen.DBLookupComboBox1, key);
+        if (c.companyRow >= 0) {
+            QTest::keyClick(screen.DBLookupComboBox1, Qt::Key_Down);  // company 4
+            QTest::keyClick(screen.DBLookupComboBox1, Qt::Key_Up);    // company 1 again
+            ASSERT_EQ(screen.DBLookupComboBox1->currentIndex(), c.companyRow);
+        }
+        QTest::keyClick(screen.DBLookupComboBox1, c.key);
         EXPECT_EQ(QApplication::focusWidget(), screen.DBLookupComboBox2);
-        EXPECT_EQ(screen.branch(), 0);
-        EXPECT_EQ(screen.DBLookupComboBox2->currentText(), u"<Todas>"_s);
-        EXPECT_EQ(screen.Q_Filial->rowCount(), 5);
+        EXPECT_EQ(screen.companyCode(), 1);
+        EXPECT_EQ(screen.branch(), c.branch);
+        EXPECT_EQ(screen.DBLookupComboBox2->currentText(), c.branchShown);
+        EXPECT_EQ(screen.Q_Filial->rowCount(), c.branchRows);
         exec(u"DELETE NORVA_FIS.FILIAL WHERE ID_FILIAL = 9"_s);
         delete &screen;
     }
@@ -222,12 +318,16 @@ TEST_F(ProcessingScreenTest, AFailingCompanyChangeLeavesTheBranchSelectorAsItWas
     TF_ProcessarContabilizacao& screen = open();
     ASSERT_FALSE(screen.DBLookupComboBox2->isEnabled());
     exec(u"DROP VIEW NORVA.EMPRESAS_PERMITIDAS"_s);
-    emit screen.DBLookupComboBox1->exited();
+    emit screen.DBLookupComboBox1->activated(2);  // company 1
     ASSERT_EQ(ui_.messages.size(), 1);
     EXPECT_TRUE(ui_.messages[0].text.contains(u"ORA-00942"_s));
     EXPECT_FALSE(screen.Q_Filial->isActive());
     EXPECT_FALSE(screen.DBLookupComboBox2->isEnabled());
     EXPECT_EQ(screen.branch(), 4);
+
+    // Nothing was loaded for company 1: leaving the selector tries again.
+    emit screen.DBLookupComboBox1->exited();
+    EXPECT_EQ(ui_.messages.size(), 2);
 }
 
 }  // namespace
