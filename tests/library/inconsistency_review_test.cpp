@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QFile>
@@ -290,6 +291,22 @@ TEST_F(InconsistencyReviewTest, ImprimeOpensThePrintDialogAndPrintsWhatItChose)
         EXPECT_TRUE(ui_.messages.isEmpty());
     }
     EXPECT_TRUE(pdfPages(path).join(QString()).contains(u"DOC-IMPRESSO"_s));
+}
+
+TEST_F(InconsistencyReviewTest, TheGridShowsOneLinePerRowAndACutDescriptionWholeAsATooltip)
+{
+    insert({1, day, "NF", u"DOC-LONGO"_s, u"Conta contábil inexistente\nno plano de contas da empresa. "_s.repeated(8)});
+    auto form = create();
+    form->show();
+    QTableView& grid = *form->cxGrid1DBTableView1;
+    const QModelIndex description = grid.model()->index(0, 5);
+    auto* cells = qobject_cast<QStyledItemDelegate*>(grid.itemDelegateForIndex(description));
+    ASSERT_NE(cells, nullptr);
+    const QString shown = cells->displayText(description.data(), grid.locale());
+    EXPECT_FALSE(shown.contains(u'\n') || shown.contains(QChar::LineSeparator)) << shown.toStdString();
+    EXPECT_LT(grid.rowHeight(0), 2 * grid.fontMetrics().lineSpacing());
+    EXPECT_EQ(toolTipAt(grid, description), description.data().toString());
+    EXPECT_EQ(toolTipAt(grid, grid.model()->index(0, 4)), QString());  // "DOC-LONGO" fits
 }
 
 TEST_F(InconsistencyReviewTest, AFailureToOpenTheListLeavesNoForm)
