@@ -1,12 +1,15 @@
 #include "forms/DisplayText.h"
 
 #include <QDateTime>
-#include <QLocale>
+#include <algorithm>
+#include <cmath>
 
 #include "host/LibraryApplication.h"
 
 namespace norva::forms {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 QString shortDateFormat()
 {
@@ -14,11 +17,25 @@ QString shortDateFormat()
     return application ? application->shortDateFormat() : QStringLiteral("dd/MM/yyyy");
 }
 
-// The shortest text that reads back as the same number, in plain decimals:
-// 1234567.89, 12000000, 0.00001. Negative zero shows as 0.
+// A number in plain decimals, never in exponent notation: 1234567.89,
+// 12000000, 0.00001. Fifteen significant digits, all that a double holds
+// for sure: what lies beyond them is left over from binary arithmetic
+// (0.1 + 0.2 gives 0.30000000000000004), which the database's decimal
+// numbers never show. Trailing zeros of the fraction are dropped.
 QString numberText(double value)
 {
-    return QString::number(value == 0 ? 0.0 : value, 'f', QLocale::FloatingPointShortest);
+    if (value == 0 || !std::isfinite(value))
+        return value == 0 ? u"0"_s : QString::number(value);
+    constexpr int significantDigits = 15;
+    const int exponent = int(std::floor(std::log10(std::fabs(value))));
+    QString text = QString::number(value, 'f', std::max(0, significantDigits - 1 - exponent));
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text == u"-0"_s ? u"0"_s : text;
 }
 
 }  // namespace

@@ -25,11 +25,11 @@ const QString longText = u"Movimento de caixa sem conta contábil de contraparti
 // Two rows, so that the dialogs that accept a single match stay open.
 const QString statement =
     u"SELECT 1 CODIGO, 22402.93 VALOR_DO_MOVIMENTO, DATE '2024-12-04' DATA, 'CAIXA E EQUIVALENTES DE CAIXA' CONTA, "
-    u"1234567.89 SALDO FROM DUAL UNION ALL "
+    u"1234567.89 SALDO, 0.1 + 0.2 SOMA FROM DUAL UNION ALL "
     u"SELECT 2, 48181.98, DATE '2025-01-31', '"_s +
-    longText + u"', 12000000.0 FROM DUAL"_s;
+    longText + u"', 12000000.0, -0.000015 FROM DUAL"_s;
 
-enum Column { Codigo, Valor, Data, Conta, Saldo };
+enum Column { Codigo, Valor, Data, Conta, Saldo, Soma };
 
 class SearchGridCellsTest : public SearchDialogTest {
 protected:
@@ -82,10 +82,12 @@ TEST_F(SearchGridCellsTest, EveryDialogShowsNumbersAndDatesAsStoredInReadableCol
             EXPECT_EQ(painted(grid, 1, column(Valor)), u"48181.98"_s);
             EXPECT_EQ(painted(grid, 0, column(Saldo)), u"1234567.89"_s);
             EXPECT_EQ(painted(grid, 1, column(Saldo)), u"12000000"_s);
+            EXPECT_EQ(painted(grid, 0, column(Soma)), u"0.3"_s);  // not 0.30000000000000004
+            EXPECT_EQ(painted(grid, 1, column(Soma)), u"-0.000015"_s);
             EXPECT_EQ(painted(grid, 0, column(Codigo)), u"1"_s);
             EXPECT_EQ(painted(grid, 0, column(Data)), QDate(2024, 12, 4).toString(shortDate));
             EXPECT_EQ(painted(grid, 0, column(Conta)), u"CAIXA E EQUIVALENTES DE CAIXA"_s);
-            for (const Column number : {Codigo, Valor, Saldo})
+            for (const Column number : {Codigo, Valor, Saldo, Soma})
                 EXPECT_EQ(grid.model()->index(0, column(number)).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
                           Qt::AlignRight) << number;
             EXPECT_EQ(grid.model()->index(0, column(Data)).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
@@ -94,7 +96,7 @@ TEST_F(SearchGridCellsTest, EveryDialogShowsNumbersAndDatesAsStoredInReadableCol
             // Every title and every short text is whole; the long one is cut
             // and shows whole as a tooltip.
             const QFontMetrics titleFont(grid.horizontalHeader()->font());
-            for (const Column field : {Codigo, Valor, Data, Conta, Saldo}) {
+            for (const Column field : {Codigo, Valor, Data, Conta, Saldo, Soma}) {
                 SCOPED_TRACE(grid.model()->headerData(column(field), Qt::Horizontal).toString().toStdString());
                 EXPECT_GT(grid.columnWidth(column(field)),
                           titleFont.horizontalAdvance(grid.model()->headerData(column(field), Qt::Horizontal).toString()));
