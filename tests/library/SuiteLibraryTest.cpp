@@ -83,7 +83,8 @@ QList<SuiteLibraryTest::PdfWord> SuiteLibraryTest::pdfWords(const QString& path)
     constexpr double mmPerPoint = 25.4 / 72;
     QList<PdfWord> words;
     int page = 0;
-    for (const QRegularExpressionMatch& match : item.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()))) {
+    const QString boxes = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QRegularExpressionMatch& match : item.globalMatch(boxes)) {
         if (match.captured(1).isNull()) {  // a new page
             ++page;
             continue;

@@ -297,7 +297,8 @@ TEST_F(InconsistencyReviewTest, ImprimeOpensThePrintDialogAndPrintsWhatItChose)
 
 TEST_F(InconsistencyReviewTest, TheGridShowsOneLinePerRowAndACutDescriptionWholeAsATooltip)
 {
-    insert({1, day, "NF", u"DOC-LONGO"_s, u"Conta contábil inexistente\nno plano de contas da empresa. "_s.repeated(8)});
+    const QString text = u"Conta contábil inexistente\nno plano de contas da empresa. "_s.repeated(8);
+    insert({1, day, "NF", u"DOC-LONGO"_s, text});
     auto form = create();
     form->show();
     QTableView& grid = *form->cxGrid1DBTableView1;

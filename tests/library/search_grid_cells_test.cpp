@@ -41,6 +41,15 @@ protected:
         auto* delegate = qobject_cast<QStyledItemDelegate*>(grid.itemDelegateForIndex(index));
         return delegate ? delegate->displayText(index.data(), grid.locale()) : u"(no delegate)"_s;
     }
+    static Qt::Alignment alignment(const QTableView& grid, int row, int column)
+    {
+        const int flags = grid.model()->index(row, column).data(Qt::TextAlignmentRole).toInt();
+        return Qt::Alignment(flags) & Qt::AlignHorizontal_Mask;
+    }
+    static QString title(const QTableView& grid, int column)
+    {
+        return grid.model()->headerData(column, Qt::Horizontal).toString();
+    }
 };
 
 TEST_F(SearchGridCellsTest, EveryDialogShowsNumbersAndDatesAsStoredInReadableColumns)
@@ -88,19 +97,17 @@ TEST_F(SearchGridCellsTest, EveryDialogShowsNumbersAndDatesAsStoredInReadableCol
             EXPECT_EQ(painted(grid, 0, column(Data)), QDate(2024, 12, 4).toString(shortDate));
             EXPECT_EQ(painted(grid, 0, column(Conta)), u"CAIXA E EQUIVALENTES DE CAIXA"_s);
             for (const Column number : {Codigo, Valor, Saldo, Soma})
-                EXPECT_EQ(grid.model()->index(0, column(number)).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
-                          Qt::AlignRight) << number;
-            EXPECT_EQ(grid.model()->index(0, column(Data)).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
-                      Qt::AlignLeft);
+                EXPECT_EQ(alignment(grid, 0, column(number)), Qt::AlignRight) << number;
+            EXPECT_EQ(alignment(grid, 0, column(Data)), Qt::AlignLeft);
 
             // Every title and every short text is whole; the long one is cut
             // and shows whole as a tooltip.
             const QFontMetrics titleFont(grid.horizontalHeader()->font());
             for (const Column field : {Codigo, Valor, Data, Conta, Saldo, Soma}) {
-                SCOPED_TRACE(grid.model()->headerData(column(field), Qt::Horizontal).toString().toStdString());
-                EXPECT_GT(grid.columnWidth(column(field)),
-                          titleFont.horizontalAdvance(grid.model()->headerData(column(field), Qt::Horizontal).toString()));
-                EXPECT_GT(grid.columnWidth(column(field)), grid.fontMetrics().horizontalAdvance(painted(grid, 0, column(field))));
+                const int width = grid.columnWidth(column(field));
+                SCOPED_TRACE(title(grid, column(field)).toStdString());
+                EXPECT_GT(width, titleFont.horizontalAdvance(title(grid, column(field))));
+                EXPECT_GT(width, grid.fontMetrics().horizontalAdvance(painted(grid, 0, column(field))));
                 EXPECT_EQ(toolTipAt(grid, grid.model()->index(0, column(field))), QString());
             }
             EXPECT_LT(grid.columnWidth(column(Conta)), grid.window()->width());
