@@ -5,6 +5,7 @@
 #include "ApplicationErrors.h"
 #include "PendingInconsistencies.h"
 #include "PostingScope.h"
+#include "RunLog.h"
 #include "Savepoint.h"
 #include "norva/engine/Clock.h"
 #include "norva/engine/Connection.h"
@@ -20,16 +21,89 @@ namespace {
 const QString movementScope = PostingScope::condition(u"m"_s, u"DATA_MOVIMENTO"_s);
 const QString entryScope = PostingScope::condition(u"l"_s, u"DATA_LANCAMENTO"_s);
 
+// --- values as they are stored ---------------------------------------------
+// A row written around the engine can hold anything the file can: a DATE that
+// is no date, a number column with a text, a text longer than its column.
+// SQLite's own view of the stored value (typeof, datetime) tells them apart;
+// such a movement is reported with what it holds and never reaches the
+// journal.
+
+struct ValueRule {
+    QString broken;       // condition on m
+    QString description;  // text expression on m
+};
+
+// At least `length` + 1 characters, counted as both dialects count them.
+QString longerThan(const QString& column, int length)
+{
+    return u"%1 LIKE '%2%'"_s.arg(column, QString(length + 1, u'_'));
+}
+
+const QString brokenDate = u"COALESCE(datetime(m.DATA_MOVIMENTO), '-') <> m.DATA_MOVIMENTO"_s;
+const QString brokenKey =
+    u"typeof(m.CHAVE) <> 'integer' OR m.CHAVE >= 1000000000000 OR m.CHAVE <= -1000000000000"_s;
+
+const ValueRule valueRules[] = {
+    {brokenDate, u"'A data do movimento (' || m.DATA_MOVIMENTO || ') é inválida. '"_s},
+    {u"typeof(m.VALOR) NOT IN ('integer', 'real', 'null') OR m.VALOR >= 10000000000000 "
+     u"OR m.VALOR <= -10000000000000"_s,
+     u"'O valor do movimento (' || m.VALOR || ') não é um número de até 13 dígitos inteiros. '"_s},
+    {brokenKey, u"'A chave do movimento (' || m.CHAVE || ') não é um número inteiro de até 12 dígitos. '"_s},
+    {u"typeof(m.ID_ORIGEM) <> 'integer'"_s, u"'A origem do movimento (' || m.ID_ORIGEM || ') não é um número. '"_s},
+    {u"typeof(m.ID_FILIAL) NOT IN ('integer', 'null')"_s,
+     u"'A filial do movimento (' || m.ID_FILIAL || ') não é um número. '"_s},
+    {longerThan(u"m.ESPECIE"_s, 30), u"'A espécie do movimento tem mais de 30 caracteres. '"_s},
+    {longerThan(u"m.DOCUMENTO"_s, 30), u"'O documento do movimento tem mais de 30 caracteres. '"_s},
+    {longerThan(u"m.HISTORICO"_s, 200), u"'O histórico do movimento tem mais de 200 caracteres. '"_s},
+    {u"m.SITUACAO NOT IN ('A', 'C')"_s, u"'A situação do movimento (' || m.SITUACAO || ') não é A nem C. '"_s},
+};
+
+// Never NULL, whatever the row holds.
+QString brokenValues(bool broken)
+{
+    QString cases;
+    for (const ValueRule& rule : valueRules)
+        cases += u"WHEN "_s + rule.broken + u" THEN 1 "_s;
+    return u"CASE "_s + cases + u"ELSE 0 END = "_s + (broken ? u"1"_s : u"0"_s);
+}
+
+const QString soundValues = brokenValues(false);
+
+QString valueProblems()
+{
+    QStringList texts;
+    for (const ValueRule& rule : valueRules)
+        texts << u"CASE WHEN "_s + rule.broken + u" THEN "_s + rule.description + u" END"_s;
+    return u"TRIM("_s + texts.join(u" || "_s) + u")"_s;
+}
+
+// --- the journal and the fiscal years --------------------------------------
+
 // Whether a movement is posted is told by the journal alone, so the two can
 // never disagree.
 const QString posted = u"EXISTS (SELECT 1 FROM NORVA_FIS.LANCAMENTO_CONTABIL p "
                        u"WHERE p.ID_INTEGRACAO_CONTABIL = m.ID_INTEGRACAO_CONTABIL)"_s;
-const QString pending = u"m.SITUACAO = 'A' AND NOT "_s + posted;
+
+// Whether a day of a company's books lies in a closed fiscal year.
+QString inClosedYear(const QString& alias, const QString& dateColumn)
+{
+    return u"EXISTS (SELECT 1 FROM NORVA_FIS.CONFIGURACAO_EXERCICIO c "
+           u"WHERE c.CODIGO_EMPRESA = %1.CODIGO_EMPRESA AND c.DATA_INICIO <= %1.%2 "
+           u"AND c.DATA_FINAL >= TRUNC(%1.%2) AND EXISTS (SELECT 1 FROM NORVA_FIS.ENCERRAMENTO_EXERCICIO e "
+           u"WHERE e.ID_CONFIGURACAO_EXERCICIO = c.ID_CONFIGURACAO_EXERCICIO AND e.DATA_CANCELAMENTO IS NULL))"_s.arg(
+               alias, dateColumn);
+}
 
 // Accounts that take postings. Uncorrelated, so it is read once per statement.
 const QString postable = u"(SELECT v.CODIGO_CONTA_CONTABIL FROM NORVA_FIS.CONTA_CONTABIL v "
                          u"WHERE v.CODIGO_EMPRESA = :codigo_empresa AND v.ATIVA = 1 AND v.TIPO = 'A' "
                          u"AND v.ESTRUTURA_VALIDA = 1)"_s;
+
+// A branch takes the movements of the company it is posted with: its head
+// company, or itself when it is an affiliate with books of its own.
+const QString branchOfCompany = u"(m.ID_FILIAL IS NULL OR m.ID_FILIAL IN (SELECT f.ID_FILIAL FROM NORVA_FIS.FILIAL f "
+                                u"WHERE f.COLIGADA = 0 AND f.CODIGO_EMPRESA = :codigo_empresa "
+                                u"OR f.COLIGADA = 1 AND f.CODIGO_EMPRESA_FILIAL = :codigo_empresa))"_s;
 
 QString accountProblem(const QString& side, const QString& column, const QString& account)
 {
@@ -42,32 +116,103 @@ QString accountProblem(const QString& side, const QString& column, const QString
                side, column, account, name);
 }
 
-// The movements of a period part that cannot be posted, in the column order of
-// the inconsistency table, each with all of its problems in one description.
-const QString inconsistencies =
+const QString inconsistencyColumns =
+    u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
+    u"(CODIGO_EMPRESA, CHAVE, ESPECIE, DOCUMENTO, DATA, DESCRICAO_ERRO, ID_INTEGRACAO_CONTABIL) "_s;
+
+// --- the checks, each a query in the column order of the inconsistency table
+
+// Over the whole run, and over every day outside the range dates can take,
+// so that a movement whose date is no date is reported by every run of its
+// books instead of by none.
+const QString invalidValues =
+    u"SELECT m.CODIGO_EMPRESA, CASE WHEN "_s + brokenKey + u" THEN NULL ELSE m.CHAVE END, "
+    u"SUBSTR(m.ESPECIE, 1, 30), SUBSTR(m.DOCUMENTO, 1, 30), CASE WHEN "_s + brokenDate +
+    u" THEN NULL ELSE m.DATA_MOVIMENTO END, "_s + valueProblems() +
+    u", m.ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.INTEGRACAO_CONTABIL m WHERE "_s +
+    PostingScope::conditionWithoutDate(u"m"_s) +
+    u" AND m.SITUACAO <> 'C' AND (m.DATA_MOVIMENTO >= :periodo_inicial AND m.DATA_MOVIMENTO < :periodo_limite "
+    u"OR m.DATA_MOVIMENTO < '0000-01-01 00:00:00' OR m.DATA_MOVIMENTO > '9999-12-31 23:59:59') AND "_s +
+    brokenValues(true);
+
+// Movements of a period part that are not posted and cannot be, each with
+// all of its problems in one description.
+const QString pendingProblems =
     u"SELECT m.CODIGO_EMPRESA, m.CHAVE, m.ESPECIE, m.DOCUMENTO, m.DATA_MOVIMENTO, "
     u"TRIM(CASE WHEN :exercicio_encerrado = 1 THEN 'A data do movimento pertence a um exercício encerrado. ' END "
+    u"|| CASE WHEN :sem_exercicio = 1 THEN "
+    u"'A data do movimento não pertence a nenhum exercício configurado da empresa. ' END "
     u"|| CASE WHEN m.VALOR IS NULL OR m.VALOR <= 0 THEN 'O valor do movimento deve ser maior que zero. ' END "
+    u"|| CASE WHEN NOT "_s + branchOfCompany +
+    u" THEN 'A filial ' || m.ID_FILIAL || ' não pertence à empresa ' || m.CODIGO_EMPRESA || '. ' END "
     u"|| "_s + accountProblem(u"débito"_s, u"m.CONTA_DEBITO"_s, u"d"_s) + u" || "_s +
     accountProblem(u"crédito"_s, u"m.CONTA_CREDITO"_s, u"c"_s) +
+    u" || CASE WHEN m.CONTA_DEBITO = m.CONTA_CREDITO THEN 'As contas de débito e de crédito são a mesma. ' END"
     u"), m.ID_INTEGRACAO_CONTABIL "
     u"FROM NORVA_FIS.INTEGRACAO_CONTABIL m "
     u"LEFT JOIN NORVA_FIS.CONTA_CONTABIL d ON d.CODIGO_EMPRESA = m.CODIGO_EMPRESA "
     u"AND d.CODIGO_CONTA_CONTABIL = m.CONTA_DEBITO "
     u"LEFT JOIN NORVA_FIS.CONTA_CONTABIL c ON c.CODIGO_EMPRESA = m.CODIGO_EMPRESA "
     u"AND c.CODIGO_CONTA_CONTABIL = m.CONTA_CREDITO "
-    u"WHERE "_s + movementScope +
-    u" AND (:exercicio_encerrado = 1 OR m.VALOR IS NULL OR m.VALOR <= 0 "
-    u"OR m.CONTA_DEBITO IS NULL OR m.CONTA_DEBITO NOT IN "_s + postable +
-    u" OR m.CONTA_CREDITO IS NULL OR m.CONTA_CREDITO NOT IN "_s + postable + u") AND "_s + pending;
+    u"WHERE "_s + movementScope + u" AND m.SITUACAO = 'A' AND "_s + soundValues + u" AND NOT "_s + posted +
+    u" AND (:exercicio_encerrado = 1 OR :sem_exercicio = 1 OR m.VALOR IS NULL OR m.VALOR <= 0 OR NOT "_s +
+    branchOfCompany + u" OR m.CONTA_DEBITO IS NULL OR m.CONTA_DEBITO NOT IN "_s + postable +
+    u" OR m.CONTA_CREDITO IS NULL OR m.CONTA_CREDITO NOT IN "_s + postable +
+    u" OR m.CONTA_DEBITO = m.CONTA_CREDITO)"_s;
 
-const QString insertInconsistencies =
-    u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
-    u"(CODIGO_EMPRESA, CHAVE, ESPECIE, DOCUMENTO, DATA, DESCRICAO_ERRO, ID_INTEGRACAO_CONTABIL) "_s +
-    inconsistencies;
+// Where the entry of a movement stands, for a text that sends the user there.
+const QString entryPlace =
+    u"'lançamento ' || p.ID_LANCAMENTO || ' de ' || TO_CHAR(p.DATA_LANCAMENTO, 'DD/MM/YYYY') || ' (empresa ' || "
+    u"p.CODIGO_EMPRESA || ', ' || CASE WHEN p.ID_FILIAL IS NULL THEN 'matriz' ELSE 'filial ' || p.ID_FILIAL END || "
+    u"', origem ' || p.ID_ORIGEM || ')'"_s;
+
+// Run after the open parts' own postings are removed: an entry that is left
+// was posted under another company, branch, origin or date.
+const QString postedElsewhere =
+    u"SELECT m.CODIGO_EMPRESA, m.CHAVE, m.ESPECIE, m.DOCUMENTO, m.DATA_MOVIMENTO, "
+    u"'O movimento já foi contabilizado no ' || "_s + entryPlace + u" || CASE WHEN "_s +
+    inClosedYear(u"p"_s, u"DATA_LANCAMENTO"_s) +
+    u" THEN ', num exercício encerrado, e foi alterado depois; aquele lançamento permanece e o movimento não é "
+    u"contabilizado de novo.' ELSE ', com empresa, filial, origem ou data diferentes das atuais. Contabilize de "
+    u"novo o período daquele lançamento para removê-lo e depois este.' END, m.ID_INTEGRACAO_CONTABIL "
+    u"FROM NORVA_FIS.INTEGRACAO_CONTABIL m "
+    u"JOIN NORVA_FIS.LANCAMENTO_CONTABIL p ON p.ID_INTEGRACAO_CONTABIL = m.ID_INTEGRACAO_CONTABIL "
+    u"WHERE "_s + movementScope + u" AND m.SITUACAO = 'A' AND "_s + soundValues;
+
+const QString valueChanged = u"COALESCE(m.VALOR, 0) <> l.VALOR"_s;
+const QString moved = u"(m.CODIGO_EMPRESA <> l.CODIGO_EMPRESA OR COALESCE(m.ID_FILIAL, 0) <> COALESCE(l.ID_FILIAL, 0) "
+                      u"OR m.ID_ORIGEM <> l.ID_ORIGEM OR CASE WHEN "_s + brokenDate +
+                      u" THEN 1 WHEN TRUNC(m.DATA_MOVIMENTO) <> TRUNC(l.DATA_LANCAMENTO) THEN 1 ELSE 0 END = 1)"_s;
+const QString accountsChanged =
+    u"EXISTS (SELECT 1 FROM NORVA_FIS.LANCAMENTO_CONTABIL_ITEM i WHERE i.ID_LANCAMENTO = l.ID_LANCAMENTO "
+    u"AND i.CODIGO_CONTA_CONTABIL <> COALESCE(CASE i.NATUREZA WHEN 'D' THEN m.CONTA_DEBITO "
+    u"ELSE m.CONTA_CREDITO END, -1))"_s;
+
+// Entries of closed fiscal years whose movement changed since. A movement moved
+// into an open part of this run is reported there, as posted elsewhere.
+const QString changedAfterClosing =
+    u"SELECT l.CODIGO_EMPRESA, l.CHAVE, l.ESPECIE, l.DOCUMENTO, l.DATA_LANCAMENTO, "
+    u"'O movimento mudou depois do encerramento do exercício em que foi contabilizado: ' || TRIM("
+    u"CASE WHEN m.SITUACAO <> 'A' THEN 'foi cancelado. ' END || CASE WHEN "_s + valueChanged +
+    u" THEN 'o valor passou de ' || l.VALOR || ' a ' || m.VALOR || '. ' END || CASE WHEN "_s + moved +
+    u" THEN 'a empresa, a filial, a origem ou a data mudou. ' END || CASE WHEN "_s + accountsChanged +
+    u" THEN 'as contas mudaram. ' END) || ' O lançamento ' || l.ID_LANCAMENTO || ' de ' || "
+    u"TO_CHAR(l.DATA_LANCAMENTO, 'DD/MM/YYYY') || ' permanece como foi contabilizado.', l.ID_INTEGRACAO_CONTABIL "
+    u"FROM NORVA_FIS.LANCAMENTO_CONTABIL l "
+    u"JOIN NORVA_FIS.INTEGRACAO_CONTABIL m ON m.ID_INTEGRACAO_CONTABIL = l.ID_INTEGRACAO_CONTABIL "
+    u"WHERE "_s + entryScope + u" AND (m.SITUACAO <> 'A' OR "_s + valueChanged + u" OR "_s + moved + u" OR "_s +
+    accountsChanged + u") AND CASE WHEN m.SITUACAO <> 'A' THEN 0 WHEN "_s + brokenValues(true) + u" THEN 0 WHEN "_s +
+    PostingScope::wholeRun(u"m"_s, u"DATA_MOVIMENTO"_s) + u" AND NOT "_s +
+    inClosedYear(u"m"_s, u"DATA_MOVIMENTO"_s) + u" THEN 1 ELSE 0 END = 0"_s;
+
+// --- removing and posting --------------------------------------------------
 
 // Removing earlier postings goes by the entries' own copy of the scope
 // columns, so that a first run finds nothing to remove at index speed.
+const QString countRemovals =
+    u"SELECT COUNT(*), COUNT(CASE WHEN m.SITUACAO <> 'A' THEN 1 END) FROM NORVA_FIS.LANCAMENTO_CONTABIL l "
+    u"JOIN NORVA_FIS.INTEGRACAO_CONTABIL m ON m.ID_INTEGRACAO_CONTABIL = l.ID_INTEGRACAO_CONTABIL WHERE "_s +
+    entryScope;
 const QString removeLines = u"DELETE NORVA_FIS.LANCAMENTO_CONTABIL_ITEM WHERE ID_LANCAMENTO IN "
                             u"(SELECT l.ID_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL l WHERE "_s +
                             entryScope + u")"_s;
@@ -75,20 +220,20 @@ const QString removeEntries = u"DELETE NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_LA
                               u"(SELECT l.ID_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL l WHERE "_s +
                               entryScope + u")"_s;
 
-// In an open fiscal year the run has just removed the scope's postings, so
-// every active movement of the scope is pending; the journal's unique key on
-// the movement catches one that was posted with other data (see post()).
-const QString postEntries =
-    u"INSERT INTO NORVA_FIS.LANCAMENTO_CONTABIL (ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, ID_FILIAL, ID_ORIGEM, "
-    u"DATA_LANCAMENTO, ESPECIE, CHAVE, DOCUMENTO, HISTORICO, VALOR, USUARIO, DATA_GERACAO) "
-    u"SELECT m.ID_INTEGRACAO_CONTABIL, m.CODIGO_EMPRESA, m.ID_FILIAL, m.ID_ORIGEM, m.DATA_MOVIMENTO, m.ESPECIE, "
-    u"m.CHAVE, m.DOCUMENTO, m.HISTORICO, m.VALOR, :usuario, :data_geracao "
-    u"FROM NORVA_FIS.INTEGRACAO_CONTABIL m WHERE "_s +
-    movementScope + u" AND m.SITUACAO = 'A' AND m.VALOR > 0 AND m.CONTA_DEBITO IN "_s + postable +
-    u" AND m.CONTA_CREDITO IN "_s + postable;
-
-const QString postedElsewhere = u"SELECT MIN(m.ID_INTEGRACAO_CONTABIL) FROM NORVA_FIS.INTEGRACAO_CONTABIL m WHERE "_s +
-                                movementScope + u" AND "_s + posted;
+// An entry is dated by the day. A movement posted elsewhere is left out only
+// when the check found one: otherwise the journal's unique key on the
+// movement is the cheaper guard against posting anything twice.
+QString postEntries(bool somePostedElsewhere)
+{
+    return u"INSERT INTO NORVA_FIS.LANCAMENTO_CONTABIL (ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, ID_FILIAL, ID_ORIGEM, "
+           u"DATA_LANCAMENTO, ESPECIE, CHAVE, DOCUMENTO, HISTORICO, VALOR, USUARIO, DATA_GERACAO) "
+           u"SELECT m.ID_INTEGRACAO_CONTABIL, m.CODIGO_EMPRESA, m.ID_FILIAL, m.ID_ORIGEM, TRUNC(m.DATA_MOVIMENTO), "
+           u"m.ESPECIE, m.CHAVE, m.DOCUMENTO, m.HISTORICO, m.VALOR, :usuario, :data_geracao "
+           u"FROM NORVA_FIS.INTEGRACAO_CONTABIL m WHERE "_s +
+           movementScope + u" AND m.SITUACAO = 'A' AND "_s + soundValues + u" AND m.VALOR > 0 AND m.CONTA_DEBITO IN "_s +
+           postable + u" AND m.CONTA_CREDITO IN "_s + postable + u" AND m.CONTA_DEBITO <> m.CONTA_CREDITO AND "_s +
+           branchOfCompany + (somePostedElsewhere ? u" AND NOT "_s + posted : QString());
+}
 
 const QString postLines =
     u"INSERT INTO NORVA_FIS.LANCAMENTO_CONTABIL_ITEM (ID_LANCAMENTO, ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, "
@@ -100,6 +245,13 @@ const QString postLines =
     u"CROSS JOIN (SELECT 'D' NATUREZA FROM DUAL UNION ALL SELECT 'C' FROM DUAL) n "
     u"WHERE l.ID_LANCAMENTO > :ultimo_lancamento"_s;
 
+// What the run posted, read back from the journal.
+const QString postedEntries =
+    u"SELECT COUNT(*) FROM NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO > :ultimo_lancamento"_s;
+const QString postedTotals =
+    u"SELECT NVL(SUM(CASE NATUREZA WHEN 'D' THEN VALOR END), 0), NVL(SUM(CASE NATUREZA WHEN 'C' THEN VALOR END), 0) "
+    u"FROM NORVA_FIS.LANCAMENTO_CONTABIL_ITEM WHERE ID_LANCAMENTO > :ultimo_lancamento"_s;
+
 bool postsOnline(engine::Connection& connection, qint64 company)
 {
     return connection
@@ -110,8 +262,9 @@ bool postsOnline(engine::Connection& connection, qint64 company)
 
 class PostingRun {
 public:
-    PostingRun(engine::Connection& connection, PostingScope scope)
-        : connection_(connection), scope_(std::move(scope)), parts_(scope_.parts(connection))
+    PostingRun(engine::Connection& connection, PostingScope scope, runlog::Run& log)
+        : connection_(connection), scope_(std::move(scope)), parts_(scope_.parts(connection)),
+          online_(postsOnline(connection, scope_.company())), log_(log)
     {
     }
 
@@ -119,120 +272,161 @@ public:
     {
         Savepoint savepoint(connection_, u"GERA_CONTABILIZACAO"_s);
         for (const PeriodPart& part : std::as_const(parts_)) {
-            if (!part.closedYear) {
-                execute(removeLines, part);
-                execute(removeEntries, part);
-            }
+            if (part.state != YearState::Closed)
+                remove(part);
         }
-        if (postsOnline(connection_, scope_.company()))
+        check();
+        if (!collected_.isEmpty())
             refuseInconsistencies();
-        else
-            recordInconsistencies();
-        post();
+        for (const PeriodPart& part : std::as_const(parts_)) {
+            if (part.state == YearState::Open)
+                post(part);
+        }
+        finish();
         savepoint.release();
     }
 
 private:
-    qint64 execute(const QString& sql, const PeriodPart& part, const QVariantHash& extra = {})
+    std::unique_ptr<engine::Statement> statement(const QString& sql, const PeriodPart& part,
+                                                 const QVariantHash& extra = {})
     {
-        engine::Statement statement(connection_.shared_from_this(), sql);
-        bindAll(statement, scope_.binds(part));
-        bindAll(statement, extra);
-        statement.execute();
-        return statement.rowsAffected();
+        auto statement = std::make_unique<engine::Statement>(connection_.shared_from_this(), sql);
+        for (const QVariantHash& binds : {scope_.binds(part), extra}) {
+            for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+                statement->bind(it.key(), it.value());
+        }
+        statement->execute();
+        return statement;
     }
 
-    static void bindAll(engine::Statement& statement, const QVariantHash& binds)
+    void remove(const PeriodPart& part)
     {
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-            statement.bind(it.key(), it.value());
+        const auto counts = statement(countRemovals, part);
+        counts->next();
+        log_.removed += counts->value(0).toLongLong();
+        log_.removedCancelled += counts->value(1).toLongLong();
+        statement(removeLines, part);
+        statement(removeEntries, part);
     }
 
-    static QVariantHash closedFlag(const PeriodPart& part)
+    // Writes the rows of one check into the inconsistency table, or, for a
+    // company that posts online, collects them.
+    qint64 report(const QString& query, const PeriodPart& part, runlog::Kind kind, const QVariantHash& extra = {})
     {
-        return {{u"exercicio_encerrado"_s, part.closedYear ? 1 : 0}};
-    }
-
-    void recordInconsistencies()
-    {
-        for (const PeriodPart& part : std::as_const(parts_))
-            execute(insertInconsistencies, part, closedFlag(part));
-    }
-
-    void refuseInconsistencies()
-    {
-        QVariantList rows;
-        for (const PeriodPart& part : std::as_const(parts_)) {
-            engine::Statement select(connection_.shared_from_this(), inconsistencies);
-            bindAll(select, scope_.binds(part));
-            bindAll(select, closedFlag(part));
-            select.execute();
-            while (select.next()) {
+        qint64 rows = 0;
+        if (online_) {
+            const auto select = statement(query, part, extra);
+            while (select->next()) {
                 QVariantList row;
-                for (int column = 0; column < select.columnCount(); ++column)
-                    row << select.value(column);
-                rows.append(QVariant(row));
+                for (int column = 0; column < select->columnCount(); ++column)
+                    row << select->value(column);
+                collected_.append(QVariant(row));
+                ++rows;
+            }
+        } else {
+            rows = statement(inconsistencyColumns + query, part, extra)->rowsAffected();
+        }
+        log_.inconsistencies[kind] += rows;
+        return rows;
+    }
+
+    void check()
+    {
+        report(invalidValues, parts_.first(), runlog::InvalidValues);
+        for (const PeriodPart& part : std::as_const(parts_)) {
+            const QVariantHash flags = {{u"exercicio_encerrado"_s, part.state == YearState::Closed ? 1 : 0},
+                                        {u"sem_exercicio"_s, part.state == YearState::Unconfigured ? 1 : 0}};
+            switch (part.state) {
+            case YearState::Closed:
+                report(pendingProblems, part, runlog::ClosedYear, flags);
+                // A change after the closing is told by every run that
+                // touches the year, wherever in the year it lies.
+                report(changedAfterClosing, part, runlog::ChangedAfterClosing,
+                       {{u"data_inicial"_s, part.yearsFirst}, {u"data_limite"_s, part.yearsLast.addDays(1)}});
+                break;
+            case YearState::Unconfigured:
+                report(postedElsewhere, part, runlog::PostedElsewhere);
+                report(pendingProblems, part, runlog::NoFiscalYear, flags);
+                break;
+            case YearState::Open:
+                if (report(postedElsewhere, part, runlog::PostedElsewhere) > 0)
+                    postedElsewhereIn_.append(part.first);
+                report(pendingProblems, part, runlog::Registration, flags);
+                break;
             }
         }
-        if (rows.isEmpty())
-            return;
-        pending::keep(connection_, rows);
+    }
+
+    [[noreturn]] void refuseInconsistencies()
+    {
+        pending::keep(connection_, collected_);
         engine::raiseApplicationError(
             applicationError::OnlinePostingInconsistent,
             u"CTB_ONLINE: a contabilização on-line da empresa %1 não foi feita porque %2 movimento(s) têm "
             u"inconsistências."_s.arg(scope_.company())
-                .arg(rows.size()));
+                .arg(collected_.size()));
     }
 
-    void post()
+    void post(const PeriodPart& part)
     {
-        const QVariant lastEntry =
-            connection_.queryValue(u"SELECT NVL(MAX(ID_LANCAMENTO), 0) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s);
-        const QVariantHash stamp = {{u"usuario"_s, connection_.user()},
-                                    {u"data_geracao"_s, engine::serverNow()}};
-        qint64 entries = 0;
-        for (const PeriodPart& part : std::as_const(parts_)) {
-            if (part.closedYear)
-                continue;
-            try {
-                entries += execute(postEntries, part, stamp);
-            } catch (const engine::OracleError& e) {
-                if (e.code() == engine::ora::UniqueConstraint)
-                    refusePostedElsewhere(part);
-                throw;
-            }
+        if (!lastEntry_.isValid()) {
+            lastEntry_ =
+                connection_.queryValue(u"SELECT NVL(MAX(ID_LANCAMENTO), 0) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s);
         }
-        if (entries > 0)
-            connection_.execute(postLines, {{u"ultimo_lancamento"_s, lastEntry}});
+        const QVariantHash stamp = {{u"usuario"_s, connection_.user()}, {u"data_geracao"_s, engine::serverNow()}};
+        entries_ += statement(postEntries(postedElsewhereIn_.contains(part.first)), part, stamp)->rowsAffected();
     }
 
-    // A movement whose company, branch, origin or date changed after it was
-    // posted keeps its entry under the old data, where this run does not
-    // look. Posting it again would post it twice; the run that removes the
-    // old entry is the one for the period it was posted in.
-    [[noreturn]] void refusePostedElsewhere(const PeriodPart& part)
+    void finish()
     {
-        engine::Statement find(connection_.shared_from_this(), postedElsewhere);
-        bindAll(find, scope_.binds(part));
-        find.execute();
-        find.next();
-        engine::raiseApplicationError(
-            applicationError::PostedWithOtherData,
-            u"O movimento %1 já foi contabilizado com empresa, filial, origem ou data diferentes das atuais. "
-            u"Contabilize de novo o período em que ele foi contabilizado e depois este."_s.arg(
-                find.value(0).toLongLong()));
+        if (entries_ > 0) {
+            const QVariantHash last = {{u"ultimo_lancamento"_s, lastEntry_}};
+            connection_.execute(postLines, last);
+            log_.posted = connection_.queryValue(postedEntries, last).toLongLong();
+            engine::Statement totals(connection_.shared_from_this(), postedTotals);
+            totals.bind(u"ultimo_lancamento"_s, lastEntry_);
+            totals.execute();
+            totals.next();
+            log_.debit = totals.value(0);
+            log_.credit = totals.value(1);
+        }
+        log_.ended = engine::serverNow();
+        runlog::write(connection_, log_);
     }
 
     engine::Connection& connection_;
     const PostingScope scope_;
     const QList<PeriodPart> parts_;
+    const bool online_;
+    runlog::Run& log_;
+    QVariantList collected_;
+    QList<QDate> postedElsewhereIn_;
+    QVariant lastEntry_;
+    qint64 entries_ = 0;
 };
 
 }  // namespace
 
 QVariant generate(engine::Connection& connection, const QVariantList& arguments)
 {
-    PostingRun(connection, PostingScope::fromArguments(connection, arguments)).run();
+    runlog::Run log;
+    log.user = connection.user();
+    log.started = engine::serverNow();
+    log.request = PostingScope::requestOf(arguments);
+    try {
+        PostingRun(connection, PostingScope::fromArguments(connection, arguments), log).run();
+    } catch (const engine::OracleError& e) {
+        // What the run did is undone; what it found is kept.
+        runlog::Run failed = log;
+        failed.ended = engine::serverNow();
+        failed.outcome = e.code() == -applicationError::OnlinePostingInconsistent ? runlog::Outcome::Stopped
+                                                                                   : runlog::Outcome::Failed;
+        failed.message = e.text();
+        failed.removed = failed.removedCancelled = failed.posted = 0;
+        failed.debit = failed.credit = 0.0;
+        runlog::writeAutonomously(connection.path(), failed);
+        throw;
+    }
     return {};
 }
 
