@@ -39,7 +39,9 @@ QString longerThan(const QString& column, int length)
     return u"%1 LIKE '%2%'"_s.arg(column, QString(length + 1, u'_'));
 }
 
-const QString brokenDate = u"COALESCE(datetime(m.DATA_MOVIMENTO), '-') <> m.DATA_MOVIMENTO"_s;
+// The modifier makes SQLite carry the text through a day count, so that a
+// day a month does not have (31 February) comes back as another day.
+const QString brokenDate = u"COALESCE(datetime(m.DATA_MOVIMENTO, '+0 days'), '-') <> m.DATA_MOVIMENTO"_s;
 const QString brokenKey =
     u"typeof(m.CHAVE) <> 'integer' OR m.CHAVE >= 1000000000000 OR m.CHAVE <= -1000000000000"_s;
 
