@@ -138,7 +138,8 @@ const QString invalidValues =
     brokenValues(true);
 
 // Movements of a period part that are not posted and cannot be, each with
-// all of its problems in one description.
+// all of its problems in one description. The costly check of the stored
+// values comes last, so that it runs only for the few rows with a problem.
 const QString pendingProblems =
     u"SELECT m.CODIGO_EMPRESA, m.CHAVE, m.ESPECIE, m.DOCUMENTO, m.DATA_MOVIMENTO, "
     u"TRIM(CASE WHEN :exercicio_encerrado = 1 THEN 'A data do movimento pertence a um exercício encerrado. ' END "
@@ -156,11 +157,11 @@ const QString pendingProblems =
     u"AND d.CODIGO_CONTA_CONTABIL = m.CONTA_DEBITO "
     u"LEFT JOIN NORVA_FIS.CONTA_CONTABIL c ON c.CODIGO_EMPRESA = m.CODIGO_EMPRESA "
     u"AND c.CODIGO_CONTA_CONTABIL = m.CONTA_CREDITO "
-    u"WHERE "_s + movementScope + u" AND m.SITUACAO = 'A' AND "_s + soundValues + u" AND NOT "_s + posted +
+    u"WHERE "_s + movementScope + u" AND m.SITUACAO = 'A' AND NOT "_s + posted +
     u" AND (:exercicio_encerrado = 1 OR :sem_exercicio = 1 OR m.VALOR IS NULL OR m.VALOR <= 0 OR NOT "_s +
     branchOfCompany + u" OR m.CONTA_DEBITO IS NULL OR m.CONTA_DEBITO NOT IN "_s + postable +
     u" OR m.CONTA_CREDITO IS NULL OR m.CONTA_CREDITO NOT IN "_s + postable +
-    u" OR m.CONTA_DEBITO = m.CONTA_CREDITO)"_s;
+    u" OR m.CONTA_DEBITO = m.CONTA_CREDITO) AND "_s + soundValues;
 
 // Where the entry of a movement stands, for a text that sends the user there.
 const QString entryPlace =
@@ -169,7 +170,8 @@ const QString entryPlace =
     u"', origem ' || p.ID_ORIGEM || ')'"_s;
 
 // Run after the open parts' own postings are removed: an entry that is left
-// was posted under another company, branch, origin or date.
+// was posted under another company, branch, origin or date. The stored values
+// are not looked at: the text names the entry, not the movement's values.
 const QString postedElsewhere =
     u"SELECT m.CODIGO_EMPRESA, m.CHAVE, m.ESPECIE, m.DOCUMENTO, m.DATA_MOVIMENTO, "
     u"'O movimento já foi contabilizado no ' || "_s + entryPlace + u" || CASE WHEN "_s +
@@ -179,7 +181,7 @@ const QString postedElsewhere =
     u"novo o período daquele lançamento para removê-lo e depois este.' END, m.ID_INTEGRACAO_CONTABIL "
     u"FROM NORVA_FIS.INTEGRACAO_CONTABIL m "
     u"JOIN NORVA_FIS.LANCAMENTO_CONTABIL p ON p.ID_INTEGRACAO_CONTABIL = m.ID_INTEGRACAO_CONTABIL "
-    u"WHERE "_s + movementScope + u" AND m.SITUACAO = 'A' AND "_s + soundValues;
+    u"WHERE "_s + movementScope + u" AND m.SITUACAO = 'A'"_s;
 
 const QString valueChanged = u"COALESCE(m.VALOR, 0) <> l.VALOR"_s;
 const QString moved = u"(m.CODIGO_EMPRESA <> l.CODIGO_EMPRESA OR COALESCE(m.ID_FILIAL, 0) <> COALESCE(l.ID_FILIAL, 0) "
@@ -222,15 +224,17 @@ const QString removeEntries = u"DELETE NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_LA
                               u"(SELECT l.ID_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL l WHERE "_s +
                               entryScope + u")"_s;
 
-// An entry is dated by the day. A movement posted elsewhere is left out only
+// An entry is dated by the day: for the sound date texts that reach it,
+// SQLite's start of the day is TRUNC's result in the engine's own form, at a
+// fraction of its cost. A movement posted elsewhere is left out only
 // when the check found one: otherwise the journal's unique key on the
 // movement is the cheaper guard against posting anything twice.
 QString postEntries(bool somePostedElsewhere)
 {
     return u"INSERT INTO NORVA_FIS.LANCAMENTO_CONTABIL (ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, ID_FILIAL, ID_ORIGEM, "
            u"DATA_LANCAMENTO, ESPECIE, CHAVE, DOCUMENTO, HISTORICO, VALOR, USUARIO, DATA_GERACAO) "
-           u"SELECT m.ID_INTEGRACAO_CONTABIL, m.CODIGO_EMPRESA, m.ID_FILIAL, m.ID_ORIGEM, TRUNC(m.DATA_MOVIMENTO), "
-           u"m.ESPECIE, m.CHAVE, m.DOCUMENTO, m.HISTORICO, m.VALOR, :usuario, :data_geracao "
+           u"SELECT m.ID_INTEGRACAO_CONTABIL, m.CODIGO_EMPRESA, m.ID_FILIAL, m.ID_ORIGEM, "
+           u"datetime(m.DATA_MOVIMENTO, 'start of day'), m.ESPECIE, m.CHAVE, m.DOCUMENTO, m.HISTORICO, m.VALOR, :usuario, :data_geracao "
            u"FROM NORVA_FIS.INTEGRACAO_CONTABIL m WHERE "_s +
            movementScope + u" AND m.SITUACAO = 'A' AND "_s + soundValues + u" AND m.VALOR > 0 AND m.CONTA_DEBITO IN "_s +
            postable + u" AND m.CONTA_CREDITO IN "_s + postable + u" AND m.CONTA_DEBITO <> m.CONTA_CREDITO AND "_s +
@@ -247,12 +251,12 @@ const QString postLines =
     u"CROSS JOIN (SELECT 'D' NATUREZA FROM DUAL UNION ALL SELECT 'C' FROM DUAL) n "
     u"WHERE l.ID_LANCAMENTO > :ultimo_lancamento"_s;
 
-// What the run posted, read back from the journal.
+// What the run posted, read back from the journal in number order.
 const QString postedEntries =
     u"SELECT COUNT(*) FROM NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO > :ultimo_lancamento"_s;
 const QString postedTotals =
     u"SELECT NVL(SUM(CASE NATUREZA WHEN 'D' THEN VALOR END), 0), NVL(SUM(CASE NATUREZA WHEN 'C' THEN VALOR END), 0) "
-    u"FROM NORVA_FIS.LANCAMENTO_CONTABIL_ITEM WHERE ID_LANCAMENTO > :ultimo_lancamento"_s;
+    u"FROM NORVA_FIS.LANCAMENTO_CONTABIL_ITEM WHERE ID_LANCAMENTO_ITEM > :ultimo_item"_s;
 
 bool postsOnline(engine::Connection& connection, qint64 company)
 {
@@ -374,6 +378,8 @@ private:
         if (!lastEntry_.isValid()) {
             lastEntry_ =
                 connection_.queryValue(u"SELECT NVL(MAX(ID_LANCAMENTO), 0) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s);
+            lastLine_ = connection_.queryValue(
+                u"SELECT NVL(MAX(ID_LANCAMENTO_ITEM), 0) FROM NORVA_FIS.LANCAMENTO_CONTABIL_ITEM"_s);
         }
         const QVariantHash stamp = {{u"usuario"_s, connection_.user()}, {u"data_geracao"_s, engine::serverNow()}};
         entries_ += statement(postEntries(postedElsewhereIn_.contains(part.first)), part, stamp)->rowsAffected();
@@ -386,7 +392,7 @@ private:
             connection_.execute(postLines, last);
             log_.posted = connection_.queryValue(postedEntries, last).toLongLong();
             engine::Statement totals(connection_.shared_from_this(), postedTotals);
-            totals.bind(u"ultimo_lancamento"_s, lastEntry_);
+            totals.bind(u"ultimo_item"_s, lastLine_);
             totals.execute();
             totals.next();
             log_.debit = totals.value(0);
@@ -404,6 +410,7 @@ private:
     QVariantList collected_;
     QList<QDate> postedElsewhereIn_;
     QVariant lastEntry_;
+    QVariant lastLine_;
     qint64 entries_ = 0;
 };
 
