@@ -1,6 +1,7 @@
 #include "RunLog.h"
 
 #include <QtGlobal>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -65,9 +66,11 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// Each attempt waits out the engine's busy timeout; a caller that keeps the
-// file longer than all of them together is not waited for.
-constexpr int attempts = 30;
+// SQLite answers some attempts "busy" at once instead of waiting, so the
+// writer pauses between attempts; a caller that keeps the file longer than
+// this is not waited for.
+constexpr auto patience = std::chrono::minutes(2);
+constexpr auto pause = std::chrono::milliseconds(50);
 
 }  // namespace
 
@@ -113,13 +116,16 @@ void write(engine::Connection& connection, const Run& run)
 void writeAutonomously(const QString& path, const Run& run)
 {
     AutonomousWrites::instance().start([path, run] {
-        for (int attempt = 1;; ++attempt) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        for (;;) {
             try {
                 const auto connection = engine::Connection::open(path, engine::Session::create());
                 write(*connection, run);
                 return;
             } catch (const engine::OracleError& e) {
-                if (e.code() != engine::ora::ResourceBusy || attempt == attempts) {
+                if (e.code() == engine::ora::ResourceBusy && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(pause);
+                } else {
                     qWarning("NORVA_FIS.LOG_CONTABILIZACAO: the row of a failed posting run of %s was not written: %s",
                              qUtf8Printable(run.started.toString(Qt::ISODate)), qUtf8Printable(e.text()));
                     return;
