@@ -118,18 +118,27 @@ const QString intoInconsistencies =
 
 // --- the checks, each a query in the column order of the inconsistency table
 
-// Over the whole run, and over every day outside the range dates can take,
-// so that a movement whose date is no date is reported by every run of its
-// books instead of by none.
+namespace {
+
+QString invalidValuesWhere(const QString& days)
+{
+    return u"SELECT m.CODIGO_EMPRESA, CASE WHEN "_s + brokenKey + u" THEN NULL ELSE m.CHAVE END, "
+           u"SUBSTR(m.ESPECIE, 1, 30), SUBSTR(m.DOCUMENTO, 1, 30), CASE WHEN "_s + brokenDate +
+           u" THEN NULL ELSE m.DATA_MOVIMENTO END, "_s + valueProblems() +
+           u", m.ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.INTEGRACAO_CONTABIL m WHERE "_s +
+           PostingScope::conditionWithoutDate(u"m"_s) + u" AND "_s + days + u" AND m.SITUACAO <> 'C' AND "_s +
+           brokenValues(true);
+}
+
+}  // namespace
+
+// Over the whole run, and over the texts that sort before or after every
+// date, so that a movement whose date is no date is reported by every run of
+// its books instead of by none. Each part is a range of the period index.
 const QString invalidValues =
-    u"SELECT m.CODIGO_EMPRESA, CASE WHEN "_s + brokenKey + u" THEN NULL ELSE m.CHAVE END, "
-    u"SUBSTR(m.ESPECIE, 1, 30), SUBSTR(m.DOCUMENTO, 1, 30), CASE WHEN "_s + brokenDate +
-    u" THEN NULL ELSE m.DATA_MOVIMENTO END, "_s + valueProblems() +
-    u", m.ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.INTEGRACAO_CONTABIL m WHERE "_s +
-    PostingScope::conditionWithoutDate(u"m"_s) +
-    u" AND m.SITUACAO <> 'C' AND (m.DATA_MOVIMENTO >= :periodo_inicial AND m.DATA_MOVIMENTO < :periodo_limite "
-    u"OR m.DATA_MOVIMENTO < '0000-01-01 00:00:00' OR m.DATA_MOVIMENTO > '9999-12-31 23:59:59') AND "_s +
-    brokenValues(true);
+    invalidValuesWhere(u"m.DATA_MOVIMENTO >= :periodo_inicial AND m.DATA_MOVIMENTO < :periodo_limite"_s) +
+    u" UNION ALL "_s + invalidValuesWhere(u"m.DATA_MOVIMENTO < '0000-01-01 00:00:00'"_s) + u" UNION ALL "_s +
+    invalidValuesWhere(u"m.DATA_MOVIMENTO > '9999-12-31 23:59:59'"_s);
 
 // Movements of a period part that are not posted and cannot be, each with
 // all of its problems in one description. The costly check of the stored

@@ -270,7 +270,7 @@ TEST_F(PostedInAClosedYear, MovedIntoAnOpenYearIsReportedAndTheRestPosts)
     for (double branchKey : {0.0, 1.0}) {
         exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
         ASSERT_EQ(post(1, branchKey, marchFirst, marchLast), QString());
-        EXPECT_EQ(posted(), branchKey == 0 ? u"101;102;103;201"_s : u"101;102;103;201"_s);
+        EXPECT_EQ(posted(), u"101;102;103;201"_s);  // 201 by its entry of 2024
         EXPECT_EQ(inconsistencies(), u"201|O movimento já foi contabilizado no lançamento "_s + entryOf201_ +
                                          u" de 10/06/2024 (empresa 1, matriz, origem 2), num exercício encerrado, e "
                                          u"foi alterado depois; aquele lançamento permanece e o movimento não é "
