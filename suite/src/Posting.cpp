@@ -102,6 +102,7 @@ private:
     void check()
     {
         report(invalidValues, parts_.first(), runlog::InvalidValues);
+        report(underBranchCompany, parts_.first(), runlog::Registration);
         for (const PeriodPart& part : std::as_const(parts_)) {
             const QVariantHash flags = {{u"exercicio_encerrado"_s, part.state == YearState::Closed ? 1 : 0},
                                         {u"sem_exercicio"_s, part.state == YearState::Unconfigured ? 1 : 0}};

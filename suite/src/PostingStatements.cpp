@@ -140,6 +140,19 @@ const QString invalidValues =
     u" UNION ALL "_s + invalidValuesWhere(u"m.DATA_MOVIMENTO < '0000-01-01 00:00:00'"_s) + u" UNION ALL "_s +
     invalidValuesWhere(u"m.DATA_MOVIMENTO > '9999-12-31 23:59:59'"_s);
 
+// A branch company posted with its head company has no books of its own (the
+// screens do not offer it): its movements would never be posted. The head
+// company's runs that cover the branch report them.
+const QString underBranchCompany =
+    u"SELECT m.CODIGO_EMPRESA, m.CHAVE, m.ESPECIE, m.DOCUMENTO, m.DATA_MOVIMENTO, "
+    u"'O movimento está na empresa ' || m.CODIGO_EMPRESA || ', filial ' || f.ID_FILIAL || ' da empresa ' || "
+    u"f.CODIGO_EMPRESA || ' e contabilizada com ela: ele deve estar na empresa ' || f.CODIGO_EMPRESA || "
+    u"' com a filial ' || f.ID_FILIAL || '.', m.ID_INTEGRACAO_CONTABIL "
+    u"FROM NORVA_FIS.FILIAL f JOIN NORVA_FIS.INTEGRACAO_CONTABIL m ON m.CODIGO_EMPRESA = f.CODIGO_EMPRESA_FILIAL "
+    u"WHERE f.CODIGO_EMPRESA = :codigo_empresa AND f.COLIGADA = 0 AND f.CODIGO_EMPRESA_FILIAL <> :codigo_empresa "
+    u"AND (:chave_filial = 0 OR f.ID_FILIAL = :chave_filial - 1) AND (:id_origem = 0 OR m.ID_ORIGEM = :id_origem) "
+    u"AND m.DATA_MOVIMENTO >= :periodo_inicial AND m.DATA_MOVIMENTO < :periodo_limite AND m.SITUACAO = 'A'"_s;
+
 // Movements of a period part that are not posted and cannot be, each with
 // all of its problems in one description. The costly check of the stored
 // values comes last, so that it runs only for the few rows with a problem.

@@ -14,6 +14,9 @@ extern const QString intoInconsistencies;
 
 // Movements whose stored values no journal column can take.
 extern const QString invalidValues;
+// Movements of the run's period kept under a branch company that is posted
+// with the run's company.
+extern const QString underBranchCompany;
 // Movements of a period part not posted that cannot be (flags for closed
 // years and days without a year).
 extern const QString pendingProblems;

@@ -342,6 +342,24 @@ TEST_F(Posting, ADayOutsideEveryFiscalYearIsReportedNotPosted)
               u"601|A data do movimento não pertence a nenhum exercício configurado da empresa."_s);
 }
 
+TEST_F(Posting, AMovementKeptUnderABranchCompanyIsReportedByItsHeadCompany)
+{
+    // Company 2 is branch 1 of company 1 and has no books of its own.
+    insert({202, 2, 0, 2, u"2025-03-20"_s, 5.0, Caixa, Vendas});
+    const QString report = u"202|O movimento está na empresa 2, filial 1 da empresa 1 e contabilizada com ela: ele "
+                           u"deve estar na empresa 1 com a filial 1."_s;
+    const struct {
+        double branchKey;
+        QString inconsistencies;
+    } runs[] = {{0, report}, {2, report}, {1, QString()}};
+    for (const auto& run : runs) {
+        exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
+        ASSERT_EQ(post(1, run.branchKey, marchFirst, marchLast), QString());
+        EXPECT_EQ(inconsistencies(), run.inconsistencies) << run.branchKey;
+    }
+    EXPECT_EQ(posted(), u"101;102;103"_s);
+}
+
 TEST_F(Posting, EntryNumbersAreNeverUsedAgain)
 {
     auto numbers = [&] {
