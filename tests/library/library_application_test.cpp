@@ -144,6 +144,8 @@ TEST_F(LibraryTest, AnApplicationObjectOfTheLibrarysOwnShowsQtsTextsInPortuguese
         {"message box No", box.button(QMessageBox::No)->text(), u"&Não"_s},
         {"Enter in a search grid's menu",
          search::C_PesquisaGlobal::F_PesquisaGlobal->OK1->shortcut().toString(QKeySequence::NativeText), u"Enter"_s},
+        {"Enter in the error dialog's menu", forms::F_Erro->Fechar1->shortcut().toString(QKeySequence::NativeText),
+         u"Enter"_s},
         {"editor menu", editorItems.join(u','),
          u"&Desfazer,&Refazer,Recor&tar,&Copiar,C&olar,Excluir,Selecionar tudo"_s},
         {"print dialog", QCoreApplication::translate("QPrintDialog", "Print"), u"Imprimir"_s},
