@@ -253,6 +253,16 @@ TEST_F(NorvaDbShell, ReportsTheOracleErrorAndStopsAtTheFirstFailure)
          {},
          u"INSERT INTO ITEM (ID) VALUES (2);\nINSERT INTO ITEM (ID, NOME) VALUES (3, 'x);\n"_s,
          u"ORA-01756: quoted string not properly terminated"_s},
+        {"a NUL byte, which would end the statement before its WHERE clause",
+         {},
+         u"INSERT INTO ITEM (ID) VALUES (2);\nDELETE FROM ITEM "_s + QChar(u'\0') +
+             u" WHERE ID = 9;\nINSERT INTO ITEM (ID) VALUES (3);\n"_s,
+         u"ORA-00911: invalid character"_s},
+        {"two statements in one argument",
+         {u"INSERT INTO ITEM (ID) VALUES (2)"_s, u"INSERT INTO ITEM (ID) VALUES (60); INSERT INTO ITEM (ID) VALUES (61)"_s,
+          u"INSERT INTO ITEM (ID) VALUES (3)"_s},
+         {},
+         u"ORA-00933: SQL command not properly ended"_s},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);

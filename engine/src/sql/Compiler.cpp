@@ -1,4 +1,5 @@
 #include <QSet>
+#include <algorithm>
 
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
@@ -220,6 +221,10 @@ void fillSlots(sql::CompiledSql& sql, QStringList& parameters)
 
 Program compile(const QString& text)
 {
+    // SQLite reads a statement text only up to a NUL: whatever follows one,
+    // a WHERE clause say, would silently not run.
+    if (text.contains(QChar(u'\0')))
+        throw OracleError(911, u"invalid character"_s);
     Tokens t = sql::tokenize(text);
     while (!t.empty() && (t.back().isOperator(u";") || t.back().isOperator(u"/")))
         t.pop_back();
@@ -228,6 +233,11 @@ Program compile(const QString& text)
 
     Program program;
     const Token& first = t.front();
+    // One text is one statement (a block splits itself); SQLite would run the
+    // first of several and drop the rest unseen.
+    if (!first.isWord(u"BEGIN") &&
+        std::any_of(t.cbegin(), t.cend(), [](const Token& token) { return token.isOperator(u";"); }))
+        throw OracleError(ora::CommandNotEnded, u"SQL command not properly ended"_s);
     if (first.isWord(u"BEGIN")) {
         compileBlock(text, t, program);
     } else if ((first.isWord(u"COMMIT") || first.isWord(u"ROLLBACK")) &&
