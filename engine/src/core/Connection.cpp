@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "core/Catalog.h"
 #include "core/Modules.h"
 #include "core/Native.h"
@@ -203,9 +205,12 @@ bool Connection::inTransaction() const
     return db_ && sqlite3_get_autocommit(db_) == 0;
 }
 
+// A transaction is begun to write: it takes the write lock at once, where the
+// busy timeout applies. Once a transaction has read, SQLite refuses its first
+// write at once while another session writes, without waiting.
 void Connection::beginTransaction()
 {
-    native::run(native(), "BEGIN");
+    native::run(native(), "BEGIN IMMEDIATE");
 }
 
 void Connection::commit()
@@ -224,20 +229,46 @@ void Connection::rollback()
     reopenBlockSavepoints();
 }
 
-void Connection::openBlock()
+void Connection::openBlock(bool writes)
 {
+    const bool begins = writes && !inTransaction();
+    if (begins)
+        native::run(native(), "BEGIN IMMEDIATE");
+    try {
+        native::run(native(), savepointStatement("SAVEPOINT", blockDepth_ + 1).constData());
+    } catch (...) {
+        if (begins)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
     ++blockDepth_;
-    native::run(native(), savepointStatement("SAVEPOINT", blockDepth_).constData());
+    blockWrites_.push_back(writes);
+    if (begins)
+        transactionDepth_ = blockDepth_;
 }
 
 void Connection::closeBlock(bool succeeded)
 {
     const int depth = blockDepth_--;
+    blockWrites_.pop_back();
     if (!db_)
         return;
     if (!succeeded)
         sqlite3_exec(db_, savepointStatement("ROLLBACK TO", depth).constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(db_, savepointStatement("RELEASE", depth).constData(), nullptr, nullptr, nullptr);
+    if (depth != transactionDepth_)
+        return;
+    transactionDepth_ = 0;
+    if (!succeeded) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    try {
+        native::run(db_, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 QByteArray Connection::savepointStatement(const char* verb, int depth)
@@ -249,6 +280,11 @@ QByteArray Connection::savepointStatement(const char* verb, int depth)
 // running need theirs back so that a later failure undoes only their own work.
 void Connection::reopenBlockSavepoints()
 {
+    transactionDepth_ = 0;
+    if (std::find(blockWrites_.cbegin(), blockWrites_.cend(), true) != blockWrites_.cend()) {
+        native::run(native(), "BEGIN IMMEDIATE");
+        transactionDepth_ = 1;
+    }
     for (int depth = 1; depth <= blockDepth_; ++depth)
         native::run(native(), savepointStatement("SAVEPOINT", depth).constData());
 }

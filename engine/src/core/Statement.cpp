@@ -175,7 +175,7 @@ void Statement::runBlock()
     const auto& steps = program_->steps;
     if (stepNatives_.size() != steps.size())
         stepNatives_.assign(steps.size(), nullptr);
-    connection_->openBlock();
+    connection_->openBlock(program_->writes);
     const BlockStep* current = nullptr;
     try {
         for (size_t i = 0; i < steps.size(); ++i) {

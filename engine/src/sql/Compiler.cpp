@@ -56,6 +56,11 @@ QString roleSecret(const Tokens& t, size_t index)
     return {};
 }
 
+bool isWriteStart(const Token& t)
+{
+    return t.isWord(u"INSERT") || t.isWord(u"UPDATE") || t.isWord(u"DELETE") || t.isWord(u"MERGE");
+}
+
 bool isDmlStart(const Token& t)
 {
     static const QSet<QString> starts = {u"INSERT"_s, u"UPDATE"_s, u"DELETE"_s, u"SELECT"_s, u"MERGE"_s, u"WITH"_s};
@@ -146,6 +151,7 @@ void compileBlock(const QString& text, const Tokens& t, Program& program)
         if (isDmlStart(first)) {
             step.kind = BlockStep::Kind::Sql;
             step.sql = sql::rewrite(s);
+            program.writes = program.writes || isWriteStart(first);
         } else if ((first.isWord(u"COMMIT") || first.isWord(u"ROLLBACK")) &&
                    (s.size() == 1 || (s.size() == 2 && s[1].isWord(u"WORK")))) {
             step.kind = first.isWord(u"COMMIT") ? BlockStep::Kind::Commit : BlockStep::Kind::Rollback;
@@ -156,6 +162,7 @@ void compileBlock(const QString& text, const Tokens& t, Program& program)
             unexpected(text, first);
         } else {
             step = compileCall(text, s);
+            program.writes = program.writes || Routines::find(step.routine)->effect == Routine::Effect::Database;
         }
         program.steps.push_back(std::move(step));
     }

@@ -41,6 +41,7 @@ public:
     QString name;            // role, session table or index
     QString table;           // CreateIndex: the indexed table
     QString password;        // role password; never shown in any message
+    bool writes = false;     // Block: a step may change the database file
 };
 
 // Compiles one statement or block. Throws OracleError for what Oracle would
