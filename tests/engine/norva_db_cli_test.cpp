@@ -293,6 +293,35 @@ TEST_F(NorvaDbShell, AMissingDatabaseFileIsAnErrorAndIsNotCreated)
     EXPECT_FALSE(QFile::exists(dir_.filePath(u"missing.norvadb"_s)));
 }
 
+// Any code of the process may open and close the database's files (a file
+// dialog sniffing their type does); the session's locks must outlive that, so
+// that another process neither writes under its transaction nor checkpoints
+// and removes the log it is still writing.
+TEST_F(NorvaDbShell, AnotherOpenAndCloseOfTheFilesInTheProcessKeepsTheSessionsLocks)
+{
+    exec(u"INSERT INTO ITEM (ID) VALUES (2)"_s);
+    db_->beginTransaction();
+    exec(u"INSERT INTO ITEM (ID) VALUES (3)"_s);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        QFile sniffed(path_ + QLatin1StringView(suffix));
+        ASSERT_TRUE(sniffed.open(QIODevice::ReadOnly)) << suffix;
+        sniffed.read(64);
+        sniffed.close();
+    }
+    QProcess writer;
+    writer.start(QStringLiteral(NORVA_DB_PATH), {u"sql"_s, path_, u"INSERT INTO ITEM (ID) VALUES (4)"_s});
+    ASSERT_TRUE(writer.waitForStarted(-1));
+    EXPECT_FALSE(writer.waitForFinished(1500)) << "the other process wrote under this session's transaction";
+    db_->commit();
+    ASSERT_TRUE(writer.waitForFinished(-1));
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+
+    db_->close();
+    db_ = open();
+    EXPECT_EQ(ids(), u"1;2;3;4"_s);
+    EXPECT_EQ(query(u"SELECT * FROM PRAGMA_INTEGRITY_CHECK"_s), u"ok"_s);
+}
+
 struct UsageCase {
     const char* what;
     QStringList arguments;

@@ -14,6 +14,7 @@
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
 #include "norva/engine/Statement.h"
+#include "platform/FileSystemRules.h"
 #include "sql/Program.h"
 
 namespace norva::engine {
@@ -89,6 +90,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
         session = Session::defaultSession();
     if (!options.create && !QFileInfo::exists(path))
         throw OracleError(12154, u"TNS:could not resolve the connect identifier specified"_s);
+    platform::applyFileSystemRules();
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (options.create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
