@@ -293,6 +293,51 @@ TEST_F(NorvaDbShell, AMissingDatabaseFileIsAnErrorAndIsNotCreated)
     EXPECT_FALSE(QFile::exists(dir_.filePath(u"missing.norvadb"_s)));
 }
 
+struct UnusableFileCase {
+    const char* what;
+    QByteArray content;
+    QString error;  // expected start of standard error, after the program's name
+};
+
+TEST_F(NorvaDbShell, AFileThatIsNoDatabaseIsReportedAsSuchAndLeftAsItWas)
+{
+    const UnusableFileCase cases[] = {
+        {"an empty file", {}, u"ORA-27047: unable to read the header block of file"_s},
+        {"a text file", QByteArray("dados do contador\n").repeated(300), u"ORA-27047: unable to read the header block of file"_s},
+        {"a damaged header", QByteArray("SQLite format 3").append('\0').append(QByteArray(4080, '\x7f')),
+         u"ORA-27047: unable to read the header block of file"_s},
+    };
+    const QString file = dir_.filePath(u"other.norvadb"_s);
+    for (const UnusableFileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile writing(file);
+        ASSERT_TRUE(writing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        writing.write(c.content);
+        writing.close();
+        const Outcome outcome = norvaDb({u"sql"_s, file, u"SELECT 1 FROM DUAL"_s});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(outcome.err.startsWith(u"norva-db: "_s + c.error)) << outcome.err.toStdString();
+        QFile reading(file);
+        ASSERT_TRUE(reading.open(QIODevice::ReadOnly));
+        EXPECT_EQ(reading.readAll(), c.content);
+    }
+}
+
+// A routine module named by the file may only be one the engine installs:
+// the plug-in beside the engine, say, would run its load-time code.
+TEST_F(NorvaDbShell, AFileNamingAnotherLibraryAsItsRoutinesLoadsNothing)
+{
+    exec(u"CREATE TABLE \"NORVA$MODULES\"(NAME TEXT PRIMARY KEY)"_s);
+    for (const QString& module : {u"norva_contabilizacao"_s, u"norva_engine"_s}) {
+        SCOPED_TRACE(module.toStdString());
+        exec(u"DELETE FROM \"NORVA$MODULES\""_s);
+        exec(u"INSERT INTO \"NORVA$MODULES\"(NAME) VALUES (:m)"_s, {{u"m"_s, module}});
+        const Outcome outcome = sql({u"SELECT 1 FROM DUAL"_s});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.err, u"norva-db: ORA-06508: PL/SQL: could not find program unit being called: \"%1\"\n"_s.arg(module));
+    }
+}
+
 // Any code of the process may open and close the database's files (a file
 // dialog sniffing their type does); the session's locks must outlive that, so
 // that another process neither writes under its transaction nor checkpoints
