@@ -231,6 +231,7 @@ protected:
         QFile f(file(u"senha.txt"_s));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return f.fileName();
     }
 
@@ -337,6 +338,19 @@ TEST_F(CreateCommand, RefusesAnUnusablePasswordWithoutEchoingIt)
     const CommandResult missing = run({u"--role-password-file"_s, file(u"nenhum.txt"_s), file()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.startsWith(u"norva-db: cannot read the role password file"_s)) << missing.err.toStdString();
+}
+
+TEST_F(CreateCommand, RefusesAPasswordFileOthersMayRead)
+{
+    for (const auto readable : {QFileDevice::ReadGroup, QFileDevice::ReadOther}) {
+        const QString secret = passwordFile("Segredo1\n");
+        QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner | readable);
+        const CommandResult result = run({u"--role-password-file"_s, secret, file()});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, u"norva-db: the role password file %1 can be read by other users (chmod 600 to use it)\n"_s
+                                  .arg(secret));
+        EXPECT_FALSE(QFile::exists(file()));
+    }
 }
 
 }  // namespace
