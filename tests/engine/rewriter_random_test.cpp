@@ -80,16 +80,22 @@ TEST(RewriterRandom, RandomBytesAsTextNeverCrash)
     }
 }
 
-// Far above what any input here needs when the rewriting is linear, far
-// below what a quadratic or exponential one takes.
-constexpr qint64 millisecondsPerInput = 2000;
+// A bound in proportion to an input's length: far above what the rewriting
+// needs when it is linear (even under the sanitizers), far below what a
+// quadratic or exponential one takes on the longest inputs here.
+qint64 millisecondsFor(const QString& text)
+{
+    constexpr qint64 base = 2000;
+    constexpr qint64 charactersPerMillisecond = 100;
+    return base + text.size() / charactersPerMillisecond;
+}
 
 void compileInTime(const QString& text)
 {
     QElapsedTimer timer;
     timer.start();
     compileSafely(text);
-    EXPECT_LT(timer.elapsed(), millisecondsPerInput) << "for an input of " << text.size() << " characters";
+    EXPECT_LT(timer.elapsed(), millisecondsFor(text)) << "for an input of " << text.size() << " characters";
 }
 
 // One crafted shape, `size` times over.

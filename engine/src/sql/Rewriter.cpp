@@ -60,13 +60,14 @@ bool endsClause(const Token& t)
 
 // Oracle names an unaliased computed column after its text; SQLite would name
 // it after the rewritten text, so every such column gets an explicit alias.
-// Headings are taken from the statement as written and the aliases go in at
-// once, so that a heading never holds the quoted headings of the subqueries
-// inside it (which would grow exponentially with their nesting).
+// Headings are pieces of one rendering of the statement as written and the
+// aliases go in at once, so that a heading never holds the quoted headings of
+// the subqueries inside it (which grew exponentially with their nesting), and
+// nested items cost no rendering each.
 void aliasComputedColumns(Tokens& t)
 {
     const auto match = matchParentheses(t);
-    std::vector<std::pair<int, QString>> aliases;  // goes in before the token at first
+    std::vector<std::pair<int, int>> computed;  // the items' first and end tokens
     for (int i = 0; i < int(t.size()); ++i) {
         if (!t[i].isWord(u"SELECT"))
             continue;
@@ -109,11 +110,17 @@ void aliasComputedColumns(Tokens& t)
                 continue;
             if (n == 1 && (t[a].is(TokenKind::Number) || t[a].is(TokenKind::String)))
                 continue;
-            aliases.emplace_back(b, render(Tokens(t.begin() + a, t.begin() + b), true));
+            computed.emplace_back(a, b);
         }
     }
-    if (aliases.empty())
+    if (computed.empty())
         return;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    const QString text = render(t, true, &spans);
+    std::vector<std::pair<int, QString>> aliases;  // goes in before the token at first
+    aliases.reserve(computed.size());
+    for (const auto& [a, b] : computed)
+        aliases.emplace_back(b, text.sliced(spans[a].first, spans[b - 1].second - spans[a].first));
     std::stable_sort(aliases.begin(), aliases.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     Tokens aliased;
     aliased.reserve(t.size() + 2 * aliases.size());
@@ -561,9 +568,11 @@ std::vector<int> matchParentheses(const Tokens& tokens)
     return match;
 }
 
-QString render(const Tokens& tokens, bool compact)
+QString render(const Tokens& tokens, bool compact, std::vector<std::pair<qsizetype, qsizetype>>* spans)
 {
     QString out;
+    if (spans)
+        spans->clear();
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (i > 0) {
@@ -575,7 +584,10 @@ QString render(const Tokens& tokens, bool compact)
             if (compact ? (wordLike(prev) && wordLike(t)) : !tight)
                 out += u' ';
         }
+        const qsizetype start = out.size();
         out += tokenText(t);
+        if (spans)
+            spans->emplace_back(start, out.size());
     }
     return out;
 }
