@@ -314,6 +314,12 @@ void Connection::closeBlock(bool succeeded)
     }
 }
 
+void Connection::setBlockWrites(bool writes)
+{
+    if (!blockWrites_.empty())
+        blockWrites_.back() = writes;
+}
+
 QByteArray Connection::savepointStatement(const char* verb, int depth)
 {
     return QByteArray(verb) + " NORVA$BLOCK" + QByteArray::number(depth);

@@ -151,7 +151,7 @@ void compileBlock(const QString& text, const Tokens& t, Program& program)
         if (isDmlStart(first)) {
             step.kind = BlockStep::Kind::Sql;
             step.sql = sql::rewrite(s);
-            program.writes = program.writes || isWriteStart(first);
+            step.writes = isWriteStart(first);
         } else if ((first.isWord(u"COMMIT") || first.isWord(u"ROLLBACK")) &&
                    (s.size() == 1 || (s.size() == 2 && s[1].isWord(u"WORK")))) {
             step.kind = first.isWord(u"COMMIT") ? BlockStep::Kind::Commit : BlockStep::Kind::Rollback;
@@ -162,8 +162,9 @@ void compileBlock(const QString& text, const Tokens& t, Program& program)
             unexpected(text, first);
         } else {
             step = compileCall(text, s);
-            program.writes = program.writes || Routines::find(step.routine)->effect == Routine::Effect::Database;
+            step.writes = Routines::find(step.routine)->effect == Routine::Effect::Database;
         }
+        program.writes = program.writes || step.writes;
         program.steps.push_back(std::move(step));
     }
 }

@@ -17,6 +17,7 @@ struct BlockStep {
     QString routine;       // Call: dotted upper-case name
     int argumentCount = 0;
     sql::Position position{1, 1};
+    bool writes = false;  // may change the database file
 };
 
 // A statement compiled once from the suite's text and run as often as needed.

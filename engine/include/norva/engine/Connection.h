@@ -86,6 +86,10 @@ public:
     // OracleError when its transaction cannot commit.
     void openBlock(bool writes);
     void closeBlock(bool succeeded);
+    // Whether the innermost running block may still write: a COMMIT or
+    // ROLLBACK inside it takes the write lock again only then, so that a
+    // block whose work is committed never waits, or fails, for nothing.
+    void setBlockWrites(bool writes);
     void enableRole(const QString& role, const QString& password);
     void createRole(const QString& role, const QString& password);
     // Session-private tables behave as Oracle's global temporary tables that
