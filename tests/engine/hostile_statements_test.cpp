@@ -85,6 +85,25 @@ TEST_F(HostileStatements, RolePasswordLongerThanOraclesLimitIsRefusedBeforeHashi
     EXPECT_NO_THROW(exec(u"CREATE ROLE TRINTA IDENTIFIED BY "_s + u"B"_s.repeated(30)));
 }
 
+TEST_F(HostileStatements, NoRoleStatementStaysCompiledWithItsPasswordOnceItHasRun)
+{
+    exec(u"CREATE ROLE CONTADOR IDENTIFIED BY Segredo1"_s);
+    for (const QString& sql : {u"SET ROLE CONTADOR IDENTIFIED BY Segredo1"_s, u"CREATE ROLE OUTRO IDENTIFIED BY Outro2"_s}) {
+        SCOPED_TRACE(sql.toStdString());
+        std::weak_ptr<const engine::Program> compiled;
+        {
+            engine::Statement statement(db_, sql);
+            statement.execute();
+            compiled = db_->compile(sql);
+        }
+        EXPECT_TRUE(compiled.expired());
+    }
+    // Other statements stay compiled for their next run.
+    const QString query = u"SELECT COUNT(*) FROM EMPRESA"_s;
+    const std::weak_ptr<const engine::Program> compiled = db_->compile(query);
+    EXPECT_FALSE(compiled.expired());
+}
+
 // Subqueries nested without aliases: each level's heading is its own text, so
 // headings grow with the text, not with the nesting.
 TEST_F(HostileStatements, DeeplyNestedSubqueryHeadingsStayTheSizeOfTheText)

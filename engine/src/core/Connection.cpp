@@ -35,6 +35,10 @@ public:
         if (auto it = programs_.constFind(text); it != programs_.cend())
             return *it;
         auto program = std::make_shared<const Program>(engine::compile(text));
+        // A role statement holds its password, in the text and the program:
+        // it goes once it has run, rather than staying with the connection.
+        if (program->kind == Program::Kind::SetRole || program->kind == Program::Kind::CreateRole)
+            return program;
         if (programs_.size() >= capacity)
             programs_.clear();
         programs_.insert(text, program);
