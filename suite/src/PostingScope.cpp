@@ -26,6 +26,11 @@ std::optional<qint64> key(const QVariantList& arguments, qsizetype index)
     const std::optional<double> value = arguments::number(arguments, index);
     if (!value || *value < 0 || std::trunc(*value) != *value)
         return std::nullopt;
+    // No key is that large, and converting it would give a nonsense number.
+    constexpr double firstBeyondKeys = 0x1p63;
+    if (*value >= firstBeyondKeys)
+        throw engine::OracleError(engine::ora::NumericOrValueError,
+                                  u"PL/SQL: numeric or value error: number precision too large"_s);
     return qint64(*value);
 }
 

@@ -130,6 +130,10 @@ const HeadingCase headings[] = {
     {u"select count(i.id)qtde from norva_fis.pessoa i", u"QTDE"},
     {u"select norva.pkg_teste.resposta empresa from dual", u"EMPRESA"},
     {u"select * from (select id as \"Código\" from norva_fis.pessoa) where rownum = 1", u"Código"},
+    // A subquery's heading is its own text, never with the headings of the
+    // subqueries inside it.
+    {u"select (select (select max(id) from norva_fis.pessoa) from dual) from dual",
+     u"(SELECT(SELECT MAX(ID)FROM NORVA_FIS.PESSOA)FROM DUAL)"},
 };
 
 void PrintTo(const HeadingCase& c, std::ostream* os)

@@ -407,6 +407,21 @@ TEST_F(QtDriverTest, ErrorsCarryTheOracleTextUnchanged)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t"_s).toInt(), 0);
 }
 
+TEST_F(QtDriverTest, ATextWithANulByteOrASecondStatementRunsNothing)
+{
+    ASSERT_TRUE(QSqlQuery(db_).exec(u"INSERT INTO t (n) VALUES (1)"_s));
+    const std::pair<QString, QString> cases[] = {
+        {u"DELETE FROM t "_s + QChar(u'\0') + u" WHERE n = -1"_s, u"ORA-00911: invalid character"_s},
+        {u"DELETE FROM t WHERE n = -1; DELETE FROM t"_s, u"ORA-00933: SQL command not properly ended"_s},
+    };
+    for (const auto& [sql, error] : cases) {
+        QSqlQuery query(db_);
+        EXPECT_FALSE(query.exec(sql));
+        EXPECT_EQ(query.lastError().databaseText(), error);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t"_s).toInt(), 1);
+    }
+}
+
 TEST_F(QtDriverTest, FailureWhileReadingRowsReachesLastError)
 {
     run(u"INSERT INTO t (n, s) VALUES (1, '1')"_s);

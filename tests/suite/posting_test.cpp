@@ -400,6 +400,12 @@ const BadCall badCalls[] = {
      u"ORA-20001: O período inicial não pode ser maior que o final."},
     {"unknown origin", 1.0, 0.0, march1, march31, 55.0, u"ORA-20001: A origem 55 não está cadastrada."},
     {"text for a number", u"um"_s, 0.0, march1, march31, 0.0, u"ORA-06502: PL/SQL: numeric or value error"},
+    {"a company beyond any key", 1e300, 0.0, march1, march31, 0.0,
+     u"ORA-06502: PL/SQL: numeric or value error: number precision too large"},
+    {"a branch beyond any key", 1.0, 9.3e18, march1, march31, 0.0,
+     u"ORA-06502: PL/SQL: numeric or value error: number precision too large"},
+    {"an origin beyond any key", 1.0, 0.0, march1, march31, 1e19,
+     u"ORA-06502: PL/SQL: numeric or value error: number precision too large"},
 };
 
 class PostingCall : public Posting, public ::testing::WithParamInterface<BadCall> {};

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "core/Native.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
@@ -175,7 +177,7 @@ void Statement::runBlock()
     const auto& steps = program_->steps;
     if (stepNatives_.size() != steps.size())
         stepNatives_.assign(steps.size(), nullptr);
-    connection_->openBlock();
+    connection_->openBlock(program_->writes);
     const BlockStep* current = nullptr;
     try {
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -184,9 +186,11 @@ void Statement::runBlock()
             case BlockStep::Kind::Nothing:
                 break;
             case BlockStep::Kind::Commit:
+                connection_->setBlockWrites(restWrites(i));
                 connection_->commit();
                 break;
             case BlockStep::Kind::Rollback:
+                connection_->setBlockWrites(restWrites(i));
                 connection_->rollback();
                 break;
             case BlockStep::Kind::Sql:
@@ -214,6 +218,14 @@ void Statement::runBlock()
         throw inBlock(OracleError(ora::InternalError, QString::fromUtf8(e.what())), *current);
     }
     connection_->closeBlock(true);
+}
+
+// Whether a step after `index` may change the database file: after a commit,
+// only then does the block need the write lock again.
+bool Statement::restWrites(size_t index) const
+{
+    const auto& steps = program_->steps;
+    return std::any_of(steps.begin() + qsizetype(index) + 1, steps.end(), [](const BlockStep& s) { return s.writes; });
 }
 
 // Runs one statement of a block to its end; with `row`, collects the values of

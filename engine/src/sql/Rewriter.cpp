@@ -60,12 +60,17 @@ bool endsClause(const Token& t)
 
 // Oracle names an unaliased computed column after its text; SQLite would name
 // it after the rewritten text, so every such column gets an explicit alias.
+// Headings are pieces of one rendering of the statement as written and the
+// aliases go in at once, so that a heading never holds the quoted headings of
+// the subqueries inside it (which grew exponentially with their nesting), and
+// nested items cost no rendering each.
 void aliasComputedColumns(Tokens& t)
 {
-    for (int i = int(t.size()) - 1; i >= 0; --i) {
+    const auto match = matchParentheses(t);
+    std::vector<std::pair<int, int>> computed;  // the items' first and end tokens
+    for (int i = 0; i < int(t.size()); ++i) {
         if (!t[i].isWord(u"SELECT"))
             continue;
-        const auto match = matchParentheses(t);
         int j = i + 1;
         if (at(t, j, u"DISTINCT") || at(t, j, u"ALL") || at(t, j, u"UNIQUE"))
             ++j;
@@ -84,8 +89,7 @@ void aliasComputedColumns(Tokens& t)
             }
         }
         items.emplace_back(itemStart, j);
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            const auto [a, b] = *it;
+        for (const auto& [a, b] : items) {
             const int n = b - a;
             if (n <= 0)
                 continue;
@@ -106,11 +110,30 @@ void aliasComputedColumns(Tokens& t)
                 continue;
             if (n == 1 && (t[a].is(TokenKind::Number) || t[a].is(TokenKind::String)))
                 continue;
-            const Tokens item(t.begin() + a, t.begin() + b);
-            const QString heading = render(item, true);
-            t.insert(t.begin() + b, {word(u"AS"_s), quotedIdentifier(heading)});
+            computed.emplace_back(a, b);
         }
     }
+    if (computed.empty())
+        return;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    const QString text = render(t, true, &spans);
+    std::vector<std::pair<int, QString>> aliases;  // goes in before the token at first
+    aliases.reserve(computed.size());
+    for (const auto& [a, b] : computed)
+        aliases.emplace_back(b, text.sliced(spans[a].first, spans[b - 1].second - spans[a].first));
+    std::stable_sort(aliases.begin(), aliases.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    Tokens aliased;
+    aliased.reserve(t.size() + 2 * aliases.size());
+    auto next = aliases.begin();
+    for (int i = 0; i <= int(t.size()); ++i) {
+        for (; next != aliases.end() && next->first == i; ++next) {
+            aliased.push_back(word(u"AS"_s));
+            aliased.push_back(quotedIdentifier(next->second));
+        }
+        if (i < int(t.size()))
+            aliased.push_back(std::move(t[i]));
+    }
+    t = std::move(aliased);
 }
 
 // --- names, literals and small forms --------------------------------------
@@ -222,17 +245,23 @@ bool endsPrimary(const Token& t)
     return t.isOperator(u")") || isIdentifier(t) || isLiteral(t) || t.isWord(u"END");
 }
 
+// For each token that ends a || chain already rewritten, the chain's first
+// token (the chain is one primary, its ORA_CONCAT call); -1 elsewhere.
+using ChainStarts = std::vector<int>;
+
 // Index of the first token of the primary expression that ends at `last`, or
 // -1 when none ends there.
-int primaryStartBackward(const Tokens& t, const std::vector<int>& match, int last)
+int primaryStartBackward(const Tokens& t, const std::vector<int>& match, const ChainStarts& chains, int last)
 {
     if (last < 0)
         return -1;
+    if (chains[last] >= 0)
+        return chains[last];
     int j = last;
     if (t[j].isOperator(u")")) {
         j = match[j];
         if (j > 0 && t[j - 1].isWord(u"OVER"))
-            return primaryStartBackward(t, match, j - 2);
+            return primaryStartBackward(t, match, chains, j - 2);
         if (j > 0 && isIdentifier(t[j - 1]))
             --j;
     } else if (t[j].isWord(u"END")) {
@@ -247,9 +276,9 @@ int primaryStartBackward(const Tokens& t, const std::vector<int>& match, int las
     return j;
 }
 
-int leftOperandStart(const Tokens& t, const std::vector<int>& match, int concatIndex)
+int leftOperandStart(const Tokens& t, const std::vector<int>& match, const ChainStarts& chains, int concatIndex)
 {
-    int j = primaryStartBackward(t, match, concatIndex - 1);
+    int j = primaryStartBackward(t, match, chains, concatIndex - 1);
     if (j < 0)
         return -1;
     while (j >= 1) {
@@ -258,7 +287,7 @@ int leftOperandStart(const Tokens& t, const std::vector<int>& match, int concatI
         if (!arithmetic)
             break;
         if (j >= 2 && endsPrimary(t[j - 2])) {
-            const int start = primaryStartBackward(t, match, j - 2);
+            const int start = primaryStartBackward(t, match, chains, j - 2);
             if (start < 0)
                 break;
             j = start;
@@ -318,37 +347,49 @@ int rightOperandEnd(const Tokens& t, const std::vector<int>& match, int first)
     return k;
 }
 
+// a || b || c becomes ORA_CONCAT(a, b, c). The || of each chain turn into
+// commas where they stand and the calls' openings and closings are counted at
+// the chains' first and last tokens, all put in at the end: one pass, however
+// many chains a statement has.
 void rewriteConcatenation(Tokens& t)
 {
-    while (true) {
-        const auto it = std::find_if(t.begin(), t.end(), [](const Token& x) { return x.isOperator(u"||"); });
-        if (it == t.end())
-            return;
-        const auto match = matchParentheses(t);
-        const int first = int(it - t.begin());
-        const int start = leftOperandStart(t, match, first);
+    const int n = int(t.size());
+    if (std::none_of(t.cbegin(), t.cend(), [](const Token& x) { return x.isOperator(u"||"); }))
+        return;
+    const auto match = matchParentheses(t);
+    ChainStarts chains(size_t(n), -1);
+    std::vector<int> opens(size_t(n), 0);
+    std::vector<int> closes(size_t(n), 0);
+    int calls = 0;
+    for (int first = 0; first < n; ++first) {
+        if (!t[first].isOperator(u"||"))
+            continue;
+        const int start = leftOperandStart(t, match, chains, first);
         if (start < 0)
             throw OracleError(ora::MissingExpression, u"missing expression"_s);
-        std::vector<Tokens> operands{Tokens(t.begin() + start, t.begin() + first)};
         int position = first;
         int end = first;
-        while (position < int(t.size()) && t[position].isOperator(u"||")) {
+        while (position < n && t[position].isOperator(u"||")) {
             end = rightOperandEnd(t, match, position + 1);
             if (end < 0)
                 throw OracleError(ora::MissingExpression, u"missing expression"_s);
-            operands.emplace_back(t.begin() + position + 1, t.begin() + end);
+            t[position].text = u","_s;
             position = end;
         }
-        Tokens call{word(u"ORA_CONCAT"_s, t[start].offset), op(u"("_s)};
-        for (size_t k = 0; k < operands.size(); ++k) {
-            if (k)
-                call.push_back(op(u","_s));
-            call.insert(call.end(), operands[k].begin(), operands[k].end());
-        }
-        call.push_back(op(u")"_s));
-        t.erase(t.begin() + start, t.begin() + end);
-        t.insert(t.begin() + start, call.begin(), call.end());
+        ++calls;
+        ++opens[start];
+        ++closes[end - 1];
+        chains[end - 1] = start;
     }
+    Tokens rewritten;
+    rewritten.reserve(size_t(n) + 3 * size_t(calls));
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < opens[i]; ++k)
+            rewritten.insert(rewritten.end(), {word(u"ORA_CONCAT"_s, t[i].offset), op(u"("_s)});
+        rewritten.push_back(std::move(t[i]));
+        rewritten.insert(rewritten.end(), size_t(closes[i]), op(u")"_s));
+    }
+    t = std::move(rewritten);
 }
 
 // --- ROWNUM -----------------------------------------------------------------
@@ -527,9 +568,11 @@ std::vector<int> matchParentheses(const Tokens& tokens)
     return match;
 }
 
-QString render(const Tokens& tokens, bool compact)
+QString render(const Tokens& tokens, bool compact, std::vector<std::pair<qsizetype, qsizetype>>* spans)
 {
     QString out;
+    if (spans)
+        spans->clear();
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (i > 0) {
@@ -541,7 +584,10 @@ QString render(const Tokens& tokens, bool compact)
             if (compact ? (wordLike(prev) && wordLike(t)) : !tight)
                 out += u' ';
         }
+        const qsizetype start = out.size();
         out += tokenText(t);
+        if (spans)
+            spans->emplace_back(start, out.size());
     }
     return out;
 }
