@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "core/ColumnRules.h"
 #include "core/Native.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
@@ -168,6 +169,7 @@ void Statement::runQuery()
         failAndReset(db, native_, rc);
     rowsAffected_ = sqlite3_changes64(db);
     sqlite3_reset(native_);
+    columns::enforce(db, program_->sql.text);
 }
 
 void Statement::runBlock()
