@@ -206,6 +206,37 @@ const Case rownum[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rownum, OracleSemanticsCases, ::testing::ValuesIn(rownum));
 
+const Case functionsAndJoins[] = {
+    {"TRIM ... FROM", u"select trim(leading 'x' from 'xxaxx'), trim(trailing 'x' from 'xxaxx'), trim(both 'x' from 'xxaxx'), "
+                      u"trim('x' from 'xxaxx'), trim(leading from '  a  ') || '|' from dual",
+     u"axx|xxa|a|a|a  |"},
+    {"TRIM ... FROM a column", u"SELECT TRIM(TRAILING 'a' FROM NOME) FROM NORVA_FIS.PESSOA WHERE ID = 3", u"Carl"},
+    {"TRANSLATE replaces and drops", u"select translate('1.1.01-9', '.-', '/') from dual", u"1/1/019"},
+    {"MONTHS_BETWEEN of the same day", u"select months_between(date '2024-03-15', date '2024-01-15'), "
+                                       u"months_between(date '2024-01-01', date '2024-03-01') from dual", u"2|-2"},
+    {"MONTHS_BETWEEN of two month ends", u"select months_between(date '2024-03-31', date '2024-02-29') from dual", u"1"},
+    {"MONTHS_BETWEEN in 31sts", u"select round(months_between(date '1995-02-02', date '1995-01-01'), 8) from dual", u"1.03225806"},
+    {"ROUND of a date to the year", u"select round(date '2000-10-27', 'YEAR'), round(date '2000-06-30', 'YYYY') from dual",
+     u"2001-01-01 00:00:00|2000-01-01 00:00:00"},
+    {"ROUND of a date to the month", u"select round(date '2024-01-16', 'MM'), round(date '2024-01-15', 'MONTH') from dual",
+     u"2024-02-01 00:00:00|2024-01-01 00:00:00"},
+    {"ROUND of a date to the day", u"select round(to_date('2024-01-15 12:00:00', 'YYYY-MM-DD HH24:MI:SS')), "
+                                   u"round(to_date('2024-01-15 11:59:59', 'YYYY-MM-DD HH24:MI:SS')) from dual",
+     u"2024-01-16 00:00:00|2024-01-15 00:00:00"},
+    {"(+) keeps the rows without a partner",
+     u"SELECT P.ID, G.DESCRICAO FROM NORVA_FIS.PESSOA P, (SELECT 'A' GRUPO, 'Grupo A' DESCRICAO FROM DUAL) G "
+     u"WHERE P.GRUPO = G.GRUPO(+) ORDER BY P.ID",
+     u"1|Grupo A;2|Grupo A;3|<null>;4|<null>"},
+    {"(+) with conditions of both kinds",
+     u"SELECT P.ID, G.DESCRICAO FROM NORVA_FIS.PESSOA P, (SELECT 'A' GRUPO, 'Grupo A' DESCRICAO FROM DUAL) G "
+     u"WHERE G.GRUPO(+) = P.GRUPO AND G.DESCRICAO(+) LIKE 'X%' AND P.ID BETWEEN 2 AND 3 ORDER BY P.ID",
+     u"2|<null>;3|<null>"},
+    {"(+) on a computed condition",
+     u"select count(*), count(b.id) from norva_fis.pessoa a, norva_fis.pessoa b where b.id(+) = a.id + 10", u"4|0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FunctionsAndJoins, OracleSemanticsCases, ::testing::ValuesIn(functionsAndJoins));
+
 struct HeadingCase {
     const char16_t* sql;
     const char16_t* names;

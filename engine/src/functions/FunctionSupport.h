@@ -116,5 +116,7 @@ void registerExactAggregates(sqlite3* db);
 
 // TRUNC on a date, which TRUNC on numbers hands over to.
 Result truncDate(const Args& args);
+// ROUND on a date, which ROUND on numbers hands over to.
+Result roundDate(const Args& args);
 
 }  // namespace norva::engine::functions

@@ -9,6 +9,7 @@
 #include "norva/engine/Routines.h"
 #include "sql/Arithmetic.h"
 #include "sql/Comparison.h"
+#include "sql/OracleForms.h"
 
 namespace norva::engine::sql {
 
@@ -657,6 +658,8 @@ CompiledSql rewrite(Tokens tokens)
     }
     aliasComputedColumns(tokens);
     rewriteNames(tokens);
+    rewriteOuterJoins(tokens);
+    rewriteTrimFrom(tokens);
     rewriteConcatenation(tokens);
     rewriteArithmetic(tokens);
     rewriteComparisons(tokens);
