@@ -237,6 +237,22 @@ const Case functionsAndJoins[] = {
 
 INSTANTIATE_TEST_SUITE_P(FunctionsAndJoins, OracleSemanticsCases, ::testing::ValuesIn(functionsAndJoins));
 
+const Case groupingAndNames[] = {
+    {"grouped columns by alias and by name",
+     u"SELECT P.GRUPO, COUNT(*), MAX(NOME) FROM NORVA_FIS.PESSOA P WHERE GRUPO IS NOT NULL GROUP BY GRUPO ORDER BY 1",
+     u"A|2|bruno;B|1|Carla"},
+    {"a grouped expression", u"SELECT LOWER(GRUPO) G, COUNT(*) FROM NORVA_FIS.PESSOA GROUP BY LOWER(GRUPO) ORDER BY 1",
+     u"a|2;b|1;<null>|1"},
+    {"a grouped column inside an expression", u"SELECT GRUPO || '!', SUM(ID) / COUNT(*) FROM NORVA_FIS.PESSOA WHERE ID < 3 GROUP BY GRUPO",
+     u"A!|1.5"},
+    {"a quoted name in capitals is the plain name", u"SELECT \"ID\" FROM NORVA_FIS.PESSOA WHERE \"NOME\" = 'Ana'", u"1"},
+    {"a quoted alias keeps its case",
+     u"SELECT * FROM (SELECT ID \"Código\", NOME \"nome\" FROM NORVA_FIS.PESSOA) WHERE \"Código\" = 1 AND \"nome\" = 'Ana'",
+     u"1|Ana"},
+};
+
+INSTANTIATE_TEST_SUITE_P(GroupingAndNames, OracleSemanticsCases, ::testing::ValuesIn(groupingAndNames));
+
 struct HeadingCase {
     const char16_t* sql;
     const char16_t* names;
@@ -254,6 +270,7 @@ const HeadingCase headings[] = {
     {u"select * from (select id as \"Código\" from norva_fis.pessoa) where rownum = 1", u"Código"},
     {u"select rownum, id from norva_fis.pessoa", u"ROWNUM|ID"},
     {u"select 7/2, id * 2 dobro from norva_fis.pessoa", u"7/2|DOBRO"},
+    {u"select id \"Id\", nome \"nome\" from norva_fis.pessoa", u"Id|nome"},
 };
 
 void PrintTo(const HeadingCase& c, std::ostream* os)
@@ -355,6 +372,11 @@ const ErrorCase errors[] = {
     {u"SELECT (1 FROM DUAL", u"ORA-00907: missing right parenthesis"},
     {u"select 1/0 from dual", u"ORA-01476: divisor is equal to zero"},
     {u"select 'a' + 1 from dual", u"ORA-01722: invalid number"},
+    {u"SELECT GRUPO, NOME FROM NORVA_FIS.PESSOA GROUP BY GRUPO", u"ORA-00979: not a GROUP BY expression"},
+    {u"SELECT ID, COUNT(*) FROM NORVA_FIS.PESSOA GROUP BY GRUPO", u"ORA-00979: not a GROUP BY expression"},
+    {u"SELECT GRUPO, NVL(VALOR, 0) FROM NORVA_FIS.PESSOA GROUP BY GRUPO", u"ORA-00979: not a GROUP BY expression"},
+    {u"SELECT ID FROM NORVA_FIS.PESSOA WHERE \"id\" = 1", u"ORA-00904: \"id\": invalid identifier"},
+    {u"SELECT \"Nome\" FROM NORVA_FIS.PESSOA", u"ORA-00904: \"Nome\": invalid identifier"},
     {u"SELECT * FROM (SELECT ID IDADE FROM NORVA_FIS.PESSOA) WHERE \"IDADE\" = 'abc'", u"ORA-01722: invalid number"},
     {u"SELECT ID FROM NORVA_FIS.PESSOA WHERE NVL(VALOR, 0) = 'x'", u"ORA-01722: invalid number"},
     {u"SELECT ID FROM NORVA_FIS.PESSOA WHERE VALOR / (ID - 1) > 0", u"ORA-01476: divisor is equal to zero"},

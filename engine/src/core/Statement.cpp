@@ -8,6 +8,7 @@
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
 #include "sql/Program.h"
+#include "sql/QuotedNames.h"
 
 namespace norva::engine {
 
@@ -265,7 +266,7 @@ int Statement::columnCount() const
 
 QString Statement::columnName(int column) const
 {
-    return QString::fromUtf8(sqlite3_column_name(native_, column));
+    return sql::decodedName(QString::fromUtf8(sqlite3_column_name(native_, column)));
 }
 
 QMetaType Statement::columnType(int column) const

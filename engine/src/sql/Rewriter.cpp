@@ -9,7 +9,9 @@
 #include "norva/engine/Routines.h"
 #include "sql/Arithmetic.h"
 #include "sql/Comparison.h"
+#include "sql/GroupByCheck.h"
 #include "sql/OracleForms.h"
+#include "sql/QuotedNames.h"
 
 namespace norva::engine::sql {
 
@@ -656,6 +658,7 @@ CompiledSql rewrite(Tokens tokens)
         if (t.is(TokenKind::Word))
             t.text = t.text.toUpper();
     }
+    checkGroupedColumns(tokens);
     aliasComputedColumns(tokens);
     rewriteNames(tokens);
     rewriteOuterJoins(tokens);
@@ -665,6 +668,7 @@ CompiledSql rewrite(Tokens tokens)
     rewriteComparisons(tokens);
     rewriteRownum(tokens);
     rewriteNullOrdering(tokens);
+    encodeQuotedNames(tokens);
     CompiledSql result;
     numberPlaceholders(tokens, result.parameters);
     result.text = render(tokens);
