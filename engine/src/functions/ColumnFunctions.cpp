@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "functions/DateFormat.h"
+#include "functions/ExactNumber.h"
 #include "functions/FunctionSupport.h"
 #include "norva/engine/Errors.h"
 
@@ -132,15 +133,40 @@ Result stored(const Args& a, int at)
     }
 }
 
-bool unchanged(const Result& result, sqlite3_value* original)
+// Whether a value is already in its stored form, decided without building
+// it: every row of every insert passes here. Anything doubtful is "no", and
+// NORVA_COLUMN_VALUE then rounds it or refuses it.
+bool fits(sqlite3_value* value, const Rule& rule)
 {
-    if (const auto* same = std::get_if<sqlite3_value*>(&result))
-        return *same == original;
-    if (const auto* integer = std::get_if<qint64>(&result))
-        return sqlite3_value_type(original) == SQLITE_INTEGER && sqlite3_value_int64(original) == *integer;
-    if (const auto* real = std::get_if<double>(&result))
-        return sqlite3_value_type(original) == SQLITE_FLOAT && sqlite3_value_double(original) == *real;
-    return std::holds_alternative<std::monostate>(result) && sqlite3_value_type(original) == SQLITE_NULL;
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL)
+        return true;
+    switch (rule.kind) {
+    case 'N':
+        if (type == SQLITE_INTEGER)
+            return integerFits(sqlite3_value_int64(value), rule);
+        if (type != SQLITE_FLOAT)
+            return false;
+        if (rule.precision == 0)
+            return true;
+        {
+            // A double stands for its 15 significant digits, as everywhere
+            // in the engine: it fits when those need no rounding.
+            const auto number = ExactNumber::fromDouble(sqlite3_value_double(value));
+            return number.decimals() <= rule.scale && number.integerDigits() <= rule.precision - rule.scale;
+        }
+    case 'V':
+        return type == SQLITE_TEXT &&
+               (sqlite3_value_bytes(value) <= rule.precision || characterCount(value) <= rule.precision);
+    case 'D': {
+        if (type != SQLITE_TEXT)
+            return false;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return isDateText(text, sqlite3_value_bytes(value));
+    }
+    default:
+        return true;
+    }
 }
 
 // NORVA_COLUMN_VALUE(table, column, rule, value): the value to store.
@@ -150,14 +176,14 @@ Result columnValue(const Args& a)
 }
 
 // NORVA_COLUMNS_FIT(table, column, rule, value, column, rule, value, ...): 1
-// when every value is already in its stored form, 0 when one needs
-// rewriting; what cannot be stored fails with Oracle's error.
+// when every value is already in its stored form, 0 when one needs a look.
 Result columnsFit(const Args& a)
 {
-    bool fit = true;
-    for (int at = 1; at + 2 < a.count(); at += 3)
-        fit = unchanged(stored(a, at), a[at + 2]) && fit;
-    return qint64(fit);
+    for (int at = 1; at + 2 < a.count(); at += 3) {
+        if (!fits(a[at + 2], readRule(a[at + 1])))
+            return qint64(0);
+    }
+    return qint64(1);
 }
 
 const FunctionDef definitions[] = {

@@ -135,6 +135,14 @@ std::optional<ExactNumber> ExactNumber::dividedBy(const ExactNumber& other) cons
     return result;
 }
 
+int ExactNumber::integerDigits() const
+{
+    if (mantissa_ == 0)
+        return 0;
+    const int digits = int(digitsOf(mantissa_).size()) + exponent_;
+    return digits > 0 ? digits : 0;
+}
+
 double ExactNumber::toDouble() const
 {
     if (mantissa_ == 0)

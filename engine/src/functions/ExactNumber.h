@@ -31,6 +31,10 @@ public:
     ExactNumber negated() const { return ExactNumber(-mantissa_, exponent_); }
 
     bool isZero() const { return mantissa_ == 0; }
+    // Digits after the decimal point (0 for integers).
+    int decimals() const { return exponent_ < 0 ? -exponent_ : 0; }
+    // Digits before the decimal point (0 for a value below 1).
+    int integerDigits() const;
     double toDouble() const;
     // The value when it is an integer that fits 64 bits.
     std::optional<long long> toInteger() const;
