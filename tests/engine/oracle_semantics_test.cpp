@@ -326,6 +326,16 @@ TEST_F(OracleSemantics, PlaceholderNamedSeveralTimesTakesOneValue)
     EXPECT_EQ(query(sql, {{u":CODIGO"_s, 0.0}}), u"1;2;3;4"_s);
 }
 
+TEST_F(OracleSemantics, RownumBoundByAPlaceholder)
+{
+    EXPECT_EQ(query(u"SELECT ID FROM (SELECT ID FROM NORVA_FIS.PESSOA ORDER BY ID DESC) WHERE ROWNUM <= :n"_s,
+                    {{u"n"_s, 2.0}}),
+              u"4;3"_s);
+    EXPECT_EQ(query(u"SELECT COUNT(*) FROM NORVA_FIS.PESSOA WHERE ID > :minimo AND ROWNUM < :n"_s,
+                    {{u"n"_s, 3}, {u"minimo"_s, 0}}),
+              u"2"_s);
+}
+
 TEST_F(OracleSemantics, DigitPlaceholderNames)
 {
     EXPECT_EQ(query(u"select upper(:1) || :2 m from dual"_s, {{u"1"_s, u"ab"_s}, {u":2"_s, 7.0}}), u"AB7"_s);

@@ -406,7 +406,7 @@ bool blockGroups(const Tokens& t, const std::vector<int>& match, int select, int
 // "FROM (SELECT * FROM table [alias] WHERE ... LIMIT n) alias GROUP BY ...",
 // so that the limit counts the rows before they are grouped. False when the
 // block reads more than one table.
-bool limitSourceRows(Tokens& t, int select, int where, int end, qint64 limit)
+bool limitSourceRows(Tokens& t, int select, int where, int end, const Tokens& limit)
 {
     int from = -1;
     for (int k = select + 1; k < where; ++k) {
@@ -430,8 +430,10 @@ bool limitSourceRows(Tokens& t, int select, int where, int end, qint64 limit)
             break;
     }
     const Token alias = t[where - 1];
-    t.insert(t.begin() + whereEnd, {word(u"LIMIT"_s), Token{TokenKind::Number, QString::number(limit), 0}, op(u")"_s),
-                                    alias});
+    Tokens closing{word(u"LIMIT"_s)};
+    closing.insert(closing.end(), limit.begin(), limit.end());
+    closing.insert(closing.end(), {op(u")"_s), alias});
+    t.insert(t.begin() + whereEnd, closing.begin(), closing.end());
     t.insert(t.begin() + from + 1, {op(u"("_s), word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s)});
     return true;
 }
@@ -463,18 +465,29 @@ void rewriteRownum(Tokens& t)
         if (!t[i].isWord(u"ROWNUM") || (i > 0 && t[i - 1].isOperator(u".")))
             continue;
         if (!(at(t, i - 1, u"WHERE") || at(t, i - 1, u"AND")) || i + 2 >= int(t.size()) ||
-            !t[i + 2].is(TokenKind::Number) || !t[i + 1].is(TokenKind::Operator))
+            !t[i + 1].is(TokenKind::Operator))
             continue;
         const QString comparison = t[i + 1].text;
+        // "ROWNUM <= :n" and "ROWNUM < :n": the limit is the bound value.
+        const bool bound = t[i + 2].is(TokenKind::Placeholder) && (comparison == u"<=" || comparison == u"<");
+        if (!t[i + 2].is(TokenKind::Number) && !bound)
+            continue;
         if (comparison != u"=" && comparison != u"<=" && comparison != u"<" && comparison != u">" &&
             comparison != u">=")
             continue;
-        const std::optional<qint64> limit = rownumLimit(comparison, t[i + 2].text.toLongLong());
+        Tokens limitValue;
+        if (bound) {
+            limitValue = {op(u"("_s), t[i + 2], op(u")"_s)};
+            if (comparison == u"<")
+                limitValue.insert(limitValue.end(), {op(u"-"_s), Token{TokenKind::Number, u"1"_s, 0}});
+        } else if (const auto limit = rownumLimit(comparison, t[i + 2].text.toLongLong())) {
+            limitValue = {Token{TokenKind::Number, QString::number(*limit), 0}};
+        }
         t[i] = {TokenKind::Number, u"1"_s, t[i].offset};
         t[i + 1] = op(u"="_s);
         t[i + 2] = {TokenKind::Number, u"1"_s, t[i + 2].offset};
-        if (!limit)
-            continue;
+        if (limitValue.empty())
+            continue;  // every row passes
 
         const auto match = matchParentheses(t);
         int selectIndex = -1;
@@ -505,15 +518,17 @@ void rewriteRownum(Tokens& t)
                 break;
         }
         if (whereIndex > selectIndex && blockGroups(t, match, selectIndex, end) &&
-            limitSourceRows(t, selectIndex, whereIndex, end, *limit)) {
+            limitSourceRows(t, selectIndex, whereIndex, end, limitValue)) {
             i += 4;
             continue;
         }
         // Materialised, so that SQLite's flattener can neither drop the order
         // of an inner subquery nor move the limit past an outer ORDER BY.
-        t.insert(t.begin() + end, {word(u"LIMIT"_s), Token{TokenKind::Number, QString::number(*limit), 0}, op(u")"_s),
-                                   word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s), word(u"NORVA_ROWNUM"_s),
-                                   op(u")"_s)});
+        Tokens closing{word(u"LIMIT"_s)};
+        closing.insert(closing.end(), limitValue.begin(), limitValue.end());
+        closing.insert(closing.end(), {op(u")"_s), word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s),
+                                       word(u"NORVA_ROWNUM"_s), op(u")"_s)});
+        t.insert(t.begin() + end, closing.begin(), closing.end());
         t.insert(t.begin() + selectIndex, {word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s), op(u"("_s),
                                            word(u"WITH"_s), word(u"NORVA_ROWNUM"_s), word(u"AS"_s),
                                            word(u"MATERIALIZED"_s), op(u"("_s)});
