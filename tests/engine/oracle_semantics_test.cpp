@@ -326,6 +326,14 @@ TEST_F(OracleSemantics, PlaceholderNamedSeveralTimesTakesOneValue)
     EXPECT_EQ(query(sql, {{u":CODIGO"_s, 0.0}}), u"1;2;3;4"_s);
 }
 
+TEST_F(OracleSemantics, ViewsComputeAsQueriesDo)
+{
+    exec(u"CREATE VIEW NORVA_FIS.PESSOA_METADE AS SELECT ID, ID / 2 METADE, NASCIMENTO + 1 DIA_SEGUINTE "
+         u"FROM NORVA_FIS.PESSOA"_s);
+    EXPECT_EQ(query(u"SELECT METADE, DIA_SEGUINTE FROM NORVA_FIS.PESSOA_METADE WHERE ID = 3"_s),
+              u"1.5|1986-01-01 13:45:00"_s);
+}
+
 TEST_F(OracleSemantics, RownumBoundByAPlaceholder)
 {
     EXPECT_EQ(query(u"SELECT ID FROM (SELECT ID FROM NORVA_FIS.PESSOA ORDER BY ID DESC) WHERE ROWNUM <= :n"_s,

@@ -190,8 +190,9 @@ private:
 void rewriteArithmetic(Tokens& tokens)
 {
     // Table definitions keep SQLite's own arithmetic in their defaults and
-    // checks, so that the file stays readable without the engine.
-    if (!tokens.empty() && (tokens[0].isWord(u"CREATE") || tokens[0].isWord(u"ALTER")))
+    // checks, so that the file stays readable without the engine; a view's
+    // query is a query like any other.
+    if (definesTable(tokens))
         return;
     tokens = ArithmeticRewriter(tokens).run();
 }

@@ -146,7 +146,7 @@ bool needsOraclesComparison(const Operand& a, const Operand& b, bool overSubquer
 void rewriteComparisons(Tokens& tokens)
 {
     const Tokens& t = tokens;
-    if (t.empty() || t[0].isWord(u"CREATE") || t[0].isWord(u"ALTER"))
+    if (t.empty() || definesTable(t))
         return;
     const std::vector<int> match = matchParentheses(t);
     Blocks blocks(t, match);

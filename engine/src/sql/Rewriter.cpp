@@ -627,6 +627,14 @@ bool isReservedWord(const Token& token)
     return token.is(TokenKind::Word) && words.contains(token.text.toUpper());
 }
 
+bool definesTable(const Tokens& tokens)
+{
+    if (tokens.empty() || !(tokens[0].isWord(u"CREATE") || tokens[0].isWord(u"ALTER")))
+        return false;
+    const int head = std::min<int>(int(tokens.size()), 4);
+    return std::none_of(tokens.begin(), tokens.begin() + head, [](const Token& t) { return t.isWord(u"VIEW"); });
+}
+
 std::vector<int> matchParentheses(const Tokens& tokens)
 {
     std::vector<int> match(tokens.size(), -1);
