@@ -390,6 +390,8 @@ const ErrorCase errors[] = {
     {u"SELECT (1 FROM DUAL", u"ORA-00907: missing right parenthesis"},
     {u"select 1/0 from dual", u"ORA-01476: divisor is equal to zero"},
     {u"select 'a' + 1 from dual", u"ORA-01722: invalid number"},
+    {u"SELECT ID FROM (SELECT ID, NASCIMENTO FROM NORVA_FIS.PESSOA) WHERE NASCIMENTO = 'zzz'",
+     u"ORA-01858: a non-numeric character was found where a numeric was expected"},
     {u"SELECT GRUPO, NOME FROM NORVA_FIS.PESSOA GROUP BY GRUPO", u"ORA-00979: not a GROUP BY expression"},
     {u"SELECT ID, COUNT(*) FROM NORVA_FIS.PESSOA GROUP BY GRUPO", u"ORA-00979: not a GROUP BY expression"},
     {u"SELECT GRUPO, NVL(VALOR, 0) FROM NORVA_FIS.PESSOA GROUP BY GRUPO", u"ORA-00979: not a GROUP BY expression"},
@@ -537,6 +539,15 @@ TEST_F(ColumnDeclarations, BindsAreCheckedLikeLiterals)
     exec(u"INSERT INTO NORVA_FIS.LIMITES (ID, VALOR, DIA) VALUES (:id, :valor, :dia)"_s,
          {{u"id"_s, 3}, {u"valor"_s, 123456789.014}, {u"dia"_s, QDate(2025, 2, 28)}});
     EXPECT_EQ(query(u"SELECT VALOR, DIA FROM NORVA_FIS.LIMITES WHERE ID = 3"_s), u"123456789.01|2025-02-28 00:00:00"_s);
+}
+
+TEST_F(ColumnDeclarations, AnAddedColumnFollowsItsDeclaration)
+{
+    exec(u"ALTER TABLE NORVA_FIS.LIMITES ADD NOTA VARCHAR2(2)"_s);
+    EXPECT_EQ(failure(u"UPDATE NORVA_FIS.LIMITES SET NOTA = 'abc'"_s),
+              u"ORA-12899: value too large for column \"NORVA_FIS\".\"LIMITES\".\"NOTA\" (actual: 3, maximum: 2)"_s);
+    EXPECT_EQ(failure(u"INSERT INTO NORVA_FIS.LIMITES (ID, SIGLA) VALUES (2, 'abcdef')"_s),
+              u"ORA-12899: value too large for column \"NORVA_FIS\".\"LIMITES\".\"SIGLA\" (actual: 6, maximum: 5)"_s);
 }
 
 TEST_F(ColumnDeclarations, SessionPrivateTablesFollowTheirDeclarations)
