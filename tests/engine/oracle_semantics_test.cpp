@@ -136,6 +136,11 @@ const Case numberArithmetic[] = {
     {"NULL in arithmetic is NULL", u"SELECT VALOR + 1 FROM NORVA_FIS.PESSOA WHERE ID = 2", u"<null>"},
     {"SUM as a window keeps cents", u"SELECT ID, SUM(VALOR) OVER (ORDER BY ID) FROM NORVA_FIS.PESSOA ORDER BY ID",
      u"1|10;2|10;3|12.5;4|19.5"},
+    {"SUM over a moving frame", u"SELECT SUM(VALOR) OVER (ORDER BY ID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW), "
+                                u"AVG(ID) OVER (ORDER BY ID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM NORVA_FIS.PESSOA ORDER BY ID",
+     u"10|1;10|1.5;2.5|2.5;9.5|3.5"},
+    {"SUM and AVG of nothing are NULL", u"SELECT SUM(VALOR), AVG(VALOR), SUM(DISTINCT ID) FROM NORVA_FIS.PESSOA WHERE ID > 9",
+     u"<null>|<null>|<null>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Numbers, OracleSemanticsCases, ::testing::ValuesIn(numberArithmetic));
