@@ -590,6 +590,8 @@ TEST_F(QtDriverTest, CatalogueListsTablesAndEscapesOnlyWhatNeedsIt)
     EXPECT_TRUE(tables.contains(u"t"_s, Qt::CaseInsensitive));
     EXPECT_FALSE(tables.contains(u"v"_s, Qt::CaseInsensitive));
     EXPECT_TRUE(db_.tables(QSql::Views).contains(u"v"_s, Qt::CaseInsensitive));
+    run(u"CREATE TABLE \"Notas\" (n NUMBER)"_s);
+    EXPECT_TRUE(db_.tables(QSql::Tables).contains(u"Notas"_s));  // a quoted name keeps its case
 
     const std::pair<QString, QString> identifiers[] = {
         {u"T"_s, u"T"_s},

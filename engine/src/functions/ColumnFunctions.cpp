@@ -10,6 +10,7 @@
 #include "functions/ExactNumber.h"
 #include "functions/FunctionSupport.h"
 #include "norva/engine/Errors.h"
+#include "sql/QuotedNames.h"
 
 namespace norva::engine::functions {
 
@@ -52,8 +53,8 @@ QString columnPath(const Args& a, int column)
 {
     QStringList parts;
     for (const QString& part : a.text(0).value_or(QString()).split(u'.'))
-        parts << u'"' + part + u'"';
-    parts << u'"' + a.text(column).value_or(QString()) + u'"';
+        parts << u'"' + sql::decodedName(part) + u'"';
+    parts << u'"' + sql::decodedName(a.text(column).value_or(QString())) + u'"';
     return parts.join(u'.');
 }
 
