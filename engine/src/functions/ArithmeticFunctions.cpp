@@ -38,9 +38,18 @@ Operand read(const Args& a, int i)
         return operand;
     }
     if (a.isDate(i)) {
-        const QDateTime date = *a.date(i);
+        // Straight from the stored text's fields: a local date-time would
+        // move a midnight that a daylight-saving change skips.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(a[i]));
+        const auto field = [text](int at, int width) {
+            int value = 0;
+            for (int k = at; k < at + width; ++k)
+                value = value * 10 + (text[k] - '0');
+            return value;
+        };
         operand.kind = Operand::Kind::Date;
-        operand.seconds = date.date().toJulianDay() * secondsPerDay + date.time().msecsSinceStartOfDay() / 1000;
+        operand.seconds = QDate(field(0, 4), field(5, 2), field(8, 2)).toJulianDay() * secondsPerDay +
+                          field(11, 2) * 3600 + field(14, 2) * 60 + field(17, 2);
         return operand;
     }
     operand.kind = Operand::Kind::Number;
@@ -75,7 +84,8 @@ Result dateResult(qint64 seconds)
     const QDate date = QDate::fromJulianDay(day);
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         fail(YearOutOfRange, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
-    return toDateText(QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(seconds - day * secondsPerDay) * 1000)));
+    return QString::fromLatin1(
+        dateTextUtf8(date, QTime::fromMSecsSinceStartOfDay(int(seconds - day * secondsPerDay) * 1000)));
 }
 
 // A number of days as whole seconds, as a DATE keeps them.
