@@ -117,7 +117,9 @@ std::optional<DateAndUnit> dateAndUnit(const Args& a)
     });
     if (found == std::end(truncUnits))
         fail(ora::DateFormatNotRecognized, QStringLiteral("date format not recognized"));
-    return DateAndUnit{*date, found->unit};
+    // Computed on the fields alone (as UTC), so that no daylight-saving
+    // change of the machine's zone moves them.
+    return DateAndUnit{QDateTime(date->date(), date->time(), Qt::UTC), found->unit};
 }
 
 QDateTime truncated(const QDateTime& value, Unit unit)
@@ -125,12 +127,12 @@ QDateTime truncated(const QDateTime& value, Unit unit)
     const QDate d = value.date();
     const QTime t = value.time();
     switch (unit) {
-    case Unit::Year: return QDateTime(QDate(d.year(), 1, 1), QTime(0, 0));
-    case Unit::Quarter: return QDateTime(QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1), QTime(0, 0));
-    case Unit::Month: return QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0));
-    case Unit::Day: return QDateTime(d, QTime(0, 0));
-    case Unit::Hour: return QDateTime(d, QTime(t.hour(), 0));
-    case Unit::Minute: return QDateTime(d, QTime(t.hour(), t.minute()));
+    case Unit::Year: return QDateTime(QDate(d.year(), 1, 1), QTime(0, 0), Qt::UTC);
+    case Unit::Quarter: return QDateTime(QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1), QTime(0, 0), Qt::UTC);
+    case Unit::Month: return QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0), Qt::UTC);
+    case Unit::Day: return QDateTime(d, QTime(0, 0), Qt::UTC);
+    case Unit::Hour: return QDateTime(d, QTime(t.hour(), 0), Qt::UTC);
+    case Unit::Minute: return QDateTime(d, QTime(t.hour(), t.minute()), Qt::UTC);
     }
     return value;
 }
