@@ -455,10 +455,10 @@ void numberRows(Tokens& t)
     }
 }
 
-// "WHERE ROWNUM = 1", "AND ROWNUM <= n", "AND ROWNUM < n": Oracle stops the
-// query block after that many rows, before any ORDER BY of an outer block.
-// The block becomes a subquery with a LIMIT; a block that groups its rows
-// gets the LIMIT on the rows it reads instead.
+// "WHERE ROWNUM = 1", "AND ROWNUM <= n", "AND ROWNUM < :n", "ROWNUM > n"...:
+// Oracle stops the query block after that many rows, before any ORDER BY of
+// an outer block. The block becomes a subquery with a LIMIT; a block that
+// groups its rows gets the LIMIT on the rows it reads instead.
 void rewriteRownum(Tokens& t)
 {
     for (int i = 0; i < int(t.size()); ++i) {
