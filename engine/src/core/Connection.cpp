@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/Catalog.h"
+#include "core/ColumnRules.h"
 #include "core/Modules.h"
 #include "core/Native.h"
 #include "functions/OracleFunctions.h"
@@ -361,6 +362,7 @@ void Connection::createSessionTable(const QString& name, const QString& definiti
 {
     catalog::addSessionTable(native(), name, definition);
     native::run(native(), definition.toUtf8().constData());
+    columns::enforce(native(), definition);
 }
 
 void Connection::createIndex(const QString& name, const QString& table, const QString& definition)
@@ -382,8 +384,10 @@ void Connection::requireModule(const QString& name)
 
 void Connection::createSessionTables()
 {
-    for (const QString& definition : catalog::sessionTables(native()))
+    for (const QString& definition : catalog::sessionTables(native())) {
         native::run(native(), definition.toUtf8().constData());
+        columns::enforce(native(), definition);
+    }
 }
 
 }  // namespace norva::engine

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "norva/engine/Values.h"
+#include "sql/QuotedNames.h"
 
 namespace norva::engine::native {
 
@@ -178,7 +179,7 @@ QString quotedPath(const QString& dotted)
 {
     QStringList parts;
     for (const QString& part : dotted.split(u'.'))
-        parts << u'"' + part.toUpper() + u'"';
+        parts << u'"' + sql::decodedName(part.toUpper()) + u'"';
     return parts.join(u'.');
 }
 

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "core/ColumnRules.h"
 #include "core/Native.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
 #include "sql/Program.h"
+#include "sql/QuotedNames.h"
 
 namespace norva::engine {
 
@@ -170,6 +172,7 @@ void Statement::runQuery()
         failAndReset(db, native_, rc);
     rowsAffected_ = sqlite3_changes64(db);
     sqlite3_reset(native_);
+    columns::enforce(db, program_->sql.text);
 }
 
 void Statement::runBlock()
@@ -275,7 +278,7 @@ int Statement::columnCount() const
 
 QString Statement::columnName(int column) const
 {
-    return QString::fromUtf8(sqlite3_column_name(native_, column));
+    return sql::decodedName(QString::fromUtf8(sqlite3_column_name(native_, column)));
 }
 
 QMetaType Statement::columnType(int column) const

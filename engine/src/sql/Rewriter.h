@@ -34,4 +34,7 @@ std::vector<int> matchParentheses(const Tokens& tokens);
 
 bool isReservedWord(const Token& token);
 
+// CREATE or ALTER of anything but a view: a table, an index, a role.
+bool definesTable(const Tokens& tokens);
+
 }  // namespace norva::engine::sql
