@@ -1,5 +1,6 @@
 #include "HostDatabase.h"
 
+#include <iostream>
 #include <stdexcept>
 
 namespace norva::host_app {
@@ -40,17 +41,51 @@ void HostDatabase::createDemoDatabase(const std::string& path)
         throw std::runtime_error("cannot create " + path + ": " + norva_last_error());
 }
 
-HostDatabase::HostDatabase(const std::string& path, const std::string& user)
+HostDatabase::HostDatabase(const std::string& path, const std::string& user, Outdated outdated)
 {
     if (!fileExists(path))
         createDemoDatabase(path);
-    if (norva_db_open(path.c_str(), nullptr, user.c_str(), &db_) != 0)
-        throw std::runtime_error("cannot open " + path + ": " + norva_last_error());
+    open(path, user);
+    if (hasCurrentSchema())
+        return;
+    if (outdated == Outdated::Refuse) {
+        close();
+        throw std::runtime_error(path + " was made by an earlier version of the suite database; recreate it with: "
+                                 "norva-db create --demo --force " + path);
+    }
+    // The demo's own file: it is set aside rather than removed, since the
+    // user may have posted in it.
+    close();
+    const std::string aside = path + ".old";
+    renameFile(path, aside);
+    std::cerr << "norva-host: " << path << " was made by an earlier version of the suite database; it is kept as "
+              << aside << " and a new demo database is created\n";
+    createDemoDatabase(path);
+    open(path, user);
 }
 
 HostDatabase::~HostDatabase()
 {
+    close();
+}
+
+void HostDatabase::open(const std::string& path, const std::string& user)
+{
+    if (norva_db_open(path.c_str(), nullptr, user.c_str(), &db_) != 0)
+        throw std::runtime_error("cannot open " + path + ": " + norva_last_error());
+}
+
+void HostDatabase::close()
+{
     norva_db_close(db_);
+    db_ = nullptr;
+}
+
+bool HostDatabase::hasCurrentSchema() const
+{
+    // The run log is the newest table of the suite's schema; a file without
+    // it predates the posting procedure that this build's suite module holds.
+    return norva_db_exec(db_, "SELECT COUNT(*) FROM NORVA_FIS.LOG_CONTABILIZACAO WHERE 1 = 0") == 0;
 }
 
 void HostDatabase::exec(const std::string& sql)

@@ -13,9 +13,12 @@ namespace norva::host_app {
 // The host's open database handle, closed when this object goes.
 class HostDatabase {
 public:
+    // What to do with a database an earlier version of the suite made.
+    enum class Outdated { Refuse, SetAsideAndRecreate };
+
     // Opens FILE as the given user; creates it with demo data first when it
     // does not exist. Throws std::runtime_error.
-    HostDatabase(const std::string& path, const std::string& user);
+    HostDatabase(const std::string& path, const std::string& user, Outdated outdated);
     ~HostDatabase();
     HostDatabase(const HostDatabase&) = delete;
     HostDatabase& operator=(const HostDatabase&) = delete;
@@ -30,6 +33,9 @@ public:
     void setCurrentCompany(int company);
 
 private:
+    void open(const std::string& path, const std::string& user);
+    void close();
+    bool hasCurrentSchema() const;
     void createDemoDatabase(const std::string& path);
     void exec(const std::string& sql);
 

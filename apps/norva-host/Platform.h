@@ -36,6 +36,8 @@ std::string executableFolder();
 // The user's data folder ($XDG_DATA_HOME, or ~/.local/share).
 std::string userDataFolder();
 bool fileExists(const std::string& path);
+// Renames a file, never over an existing one; throws std::runtime_error.
+void renameFile(const std::string& from, const std::string& to);
 // Creates the folder and its parents; throws std::runtime_error.
 void createFolders(const std::string& path);
 // Whether a graphical session (or Qt's offscreen platform) is available.

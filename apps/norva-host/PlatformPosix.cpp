@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
@@ -68,6 +69,14 @@ bool fileExists(const std::string& path)
 {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
+}
+
+void renameFile(const std::string& from, const std::string& to)
+{
+    if (fileExists(to))
+        throw std::runtime_error("cannot rename " + from + ": " + to + " exists");
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        throw std::runtime_error("cannot rename " + from + " to " + to + ": " + std::strerror(errno));
 }
 
 void createFolders(const std::string& path)

@@ -75,7 +75,9 @@ int run(const std::vector<std::string>& arguments)
             throw std::runtime_error("no display: run it in a desktop session (DISPLAY or WAYLAND_DISPLAY), "
                                      "or with QT_QPA_PLATFORM=offscreen");
         const std::string path = options.database.value_or(defaultDatabase());
-        HostDatabase database(path, user);
+        HostDatabase database(path, user,
+                              options.database ? HostDatabase::Outdated::Refuse
+                                               : HostDatabase::Outdated::SetAsideAndRecreate);
         database.writeSessionParameters({
             {"SERVER NAME", path},
             {"USER NAME", user},

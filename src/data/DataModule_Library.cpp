@@ -52,7 +52,8 @@ QString roleStatement(const DeploymentSettings& settings)
 TDataModule_Library::TDataModule_Library(DataModuleSetup setup)
     : Database1(QString::fromUtf16(connectionName)), setup_(std::move(setup))
 {
-    Database1.setParams(builtInParams(setup_.settings));
+    Database1.setParams(builtInParams(setup_.settings.read()));
+    Database1.setPasswordSource([this] { return setup_.settings.read().password; });
     Database1.setAfterConnect([this](Database& sender) { Database1AfterConnect(sender); });
 }
 
@@ -78,7 +79,7 @@ ParameterList TDataModule_Library::builtInParams(const DeploymentSettings& setti
         u"BLOBS TO CACHE=6144"_s,
         u"BLOB SIZE=8192"_s,
         u"USER NAME="_s + settings.userName,
-        u"PASSWORD="_s + settings.password,
+        u"PASSWORD="_s,
         u"DEFAULT COMPANY=1"_s,
     });
 }
@@ -97,7 +98,7 @@ void TDataModule_Library::DataModuleCreate()
 void TDataModule_Library::Database1AfterConnect(Database& sender)
 {
     Query query(QString::fromUtf16(connectionName));
-    query.setSql({roleStatement(setup_.settings)});
+    query.setSql({roleStatement(setup_.settings.read())});
     query.execute();
     query.setSql({u"BEGIN NORVA.SET_NLS_PARAMETERS; END;"_s});
     query.execute();

@@ -16,7 +16,7 @@ namespace norva::data {
 // What the data module takes from its surroundings.
 struct DataModuleSetup {
     QString hostFolder;  // folder of the host program's executable
-    DeploymentSettings settings;
+    SettingsSource settings;
     // Makes the loaded translator answer for Qt's built-in texts.
     std::function<void(QTranslator& translator)> installTranslator;
 };
@@ -36,7 +36,8 @@ public:
     // Makes the company current in the database session.
     void SetEmpresa(double codigo_empresa);
 
-    // The parameter list until a handoff replaces it.
+    // The parameter list until a handoff replaces it. Its PASSWORD is empty:
+    // an own log-on reads the password from the settings when it needs it.
     static ParameterList builtInParams(const DeploymentSettings& settings);
 
     LanguageDispatcher siLangDispatcher_Main;

@@ -135,7 +135,10 @@ void Database::openOwnConnection()
         useDriver(sessionAdopter().ownConnectionDriver());
     db_.setDatabaseName(params_.value(u"SERVER NAME"_s));
     db_.setUserName(params_.value(u"USER NAME"_s));
-    db_.setPassword(params_.value(u"PASSWORD"_s));
+    QString password = params_.value(u"PASSWORD"_s);
+    if (password.isEmpty() && passwordSource_)
+        password = passwordSource_();
+    db_.setPassword(password);
     const bool opened = db_.open();
     db_.setPassword(QString());  // needed only to log on
     if (!opened)

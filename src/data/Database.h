@@ -41,6 +41,9 @@ public:
     void setParams(ParameterList params);
     // Run right after the component has opened a connection by itself.
     void setAfterConnect(ConnectStep step) { afterConnect_ = std::move(step); }
+    // Where an own log-on finds its password when the parameter list gives
+    // none; asked at each log-on, so the password is never kept.
+    void setPasswordSource(std::function<QString()> source) { passwordSource_ = std::move(source); }
 
     // Takes the host's session; a connection held before is closed first.
     // Throws DatabaseError when the driver refuses the handle, and then holds
@@ -75,6 +78,7 @@ private:
     State state_ = State::None;
     ParameterList params_;
     ConnectStep afterConnect_;
+    std::function<QString()> passwordSource_;
     QList<Query*> statements_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <functional>
 
 namespace norva::data {
 
@@ -29,6 +30,24 @@ struct DeploymentSettings {
 
     static DeploymentSettings load(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     static QString defaultPath();
+};
+
+// Where the library reads its deployment settings each time it needs them, so
+// that a password is read for the log-on that uses it and not kept after.
+class SettingsSource {
+public:
+    // Values the program holds itself (an embedding program's own, or a
+    // test's); none at all by default.
+    SettingsSource(DeploymentSettings values = {});  // NOLINT: a value is a source
+    explicit SettingsSource(std::function<DeploymentSettings()> read) : read_(std::move(read)) {}
+    // The settings file and the environment of the process, read anew on
+    // every call.
+    static SettingsSource ofProcess();
+
+    DeploymentSettings read() const { return read_(); }
+
+private:
+    std::function<DeploymentSettings()> read_;
 };
 
 }  // namespace norva::data

@@ -33,7 +33,7 @@ char* qtArgv[] = {qtProgramName, nullptr};
 
 LibraryEnvironment LibraryEnvironment::ofProcess()
 {
-    return {QCoreApplication::applicationDirPath(), data::DeploymentSettings::load()};
+    return {QCoreApplication::applicationDirPath(), data::SettingsSource::ofProcess()};
 }
 
 LibraryApplication::LibraryApplication(const std::function<LibraryEnvironment()>& environment)

@@ -20,7 +20,7 @@ namespace norva::host {
 // What the library reads of its surroundings while it loads.
 struct LibraryEnvironment {
     QString hostFolder;  // folder of the host program's executable
-    data::DeploymentSettings settings;
+    data::SettingsSource settings;
 
     // The running process: its executable's folder and the deployment
     // settings from their file and the environment.

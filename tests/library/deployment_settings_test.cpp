@@ -53,6 +53,11 @@ TEST_F(DeploymentSettingsTest, TheFileIsReadAndTheEnvironmentOverridesIt)
           u"NORVA_PASSWORD="_s},
          u"/tmp/b.norvadb|CTB||OUTRO|r2"_s},
         {"environment only", QString(), {u"NORVA_USER_NAME=X"_s, u"NORVA_PASSWORD=p3"_s}, u"|X|p3|NORVA_USER|"_s},
+        {"comments, blanks, quotes and other sections",
+         u"; settings\r\n[Other]\r\nUserName=NOT\r\n\r\n[Connection]\r\n# the server\r\n  ServerName = /srv/c d.norvadb \r\n"
+         u"Password=\"p=1;2\"\r\n[Later]\r\nRolePassword=not\r\n"_s,
+         {},
+         u"/srv/c d.norvadb||p=1;2|NORVA_USER|"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -63,5 +63,32 @@ TEST_F(SecretsTest, NoPasswordAppearsAnywhereTheLibraryWrites)
     }
 }
 
+// The passwords of an own log-on are read from the settings when a log-on
+// needs them, and neither the parameter list nor the module keeps them: a
+// changed setting counts at the next log-on.
+TEST_F(SecretsTest, AnOwnLogOnReadsItsPasswordsAnewAndKeepsNone)
+{
+    data::DeploymentSettings current = settings();
+    current.password = QString::fromLatin1(userPassword);
+    load({dir_.path(), data::SettingsSource([&current] { return current; })});
+    const auto listHoldsThePassword = [this] {
+        return module().Database1.params().lines().join(u'\n').contains(QString::fromLatin1(userPassword));
+    };
+    EXPECT_FALSE(listHoldsThePassword());
+
+    EXPECT_NO_THROW(data::GetEmpresaAtual());
+    EXPECT_EQ(module().Database1.state(), data::Database::State::Own);
+    EXPECT_FALSE(listHoldsThePassword());
+
+    current.rolePassword = QString::fromLatin1(wrongRolePassword);
+    module().Database1.close();
+    try {
+        data::GetEmpresaAtual();
+        ADD_FAILURE() << "logged on with a role password that was changed";
+    } catch (const std::exception& failure) {
+        EXPECT_EQ(QString::fromUtf8(failure.what()), u"ORA-01979: missing or invalid password for role 'NORVA_USER'"_s);
+    }
+}
+
 }  // namespace
 }  // namespace norva::test
