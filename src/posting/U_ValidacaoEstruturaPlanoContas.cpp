@@ -12,60 +12,15 @@
 
 #include "data/DatabaseError.h"
 #include "forms/UserInterface.h"
+#include "posting/PostingStatements.h"
 #include "posting/U_ProcessarContabilizacao.h"
 
 namespace norva::posting {
 
 QPointer<TF_ValidacaoEstruturaPlanoContas> F_ValidacaoEstruturaPlanoContas;
 
-namespace {
-
 using namespace Qt::StringLiterals;
-
-const QStringList planoContaEstruturaInvalidaSql{
-    u"select tmp.codigo_empresa"_s,
-    u",   tmp.classificacao_raiz"_s,
-    u",   tmp.qtde  qtde_por_linha"_s,
-    u",   sum(tmp.qtde)over()qtde_total"_s,
-    u"from(select t.codigo_conta_contabil"_s,
-    u", t.codigo_empresa"_s,
-    u", regexp_count(t.classificacao, '\\.')+1 nivel"_s,
-    u", case when (regexp_count(t.classificacao, '\\.')+1) >2 then"_s,
-    u"nvl(substr(t.classificacao,1,(instr(t.classificacao,'.',-(REGEXP_COUNT(t.classificacao, '\\.'))))-1),t.classificacao)"_s,
-    u"else"_s,
-    u"t.classificacao"_s,
-    u"end classificacao_raiz"_s,
-    u",  case when (regexp_count(t.classificacao, '\\.')+1) >2 then"_s,
-    u"count(classificacao)over(partition by nvl(substr(classificacao,1,(instr(classificacao,'.',-(REGEXP_COUNT(t.classificacao, '\\.'))))-1),classificacao))"_s,
-    u"else"_s,
-    u"count(classificacao)over(partition by classificacao)"_s,
-    u"end qtde"_s,
-    u"from norva_fis.conta_contabil t"_s,
-    u"where t.estrutura_valida = 0"_s,
-    u"and t.ativa            = 1"_s,
-    u"and t.codigo_empresa   = :codigo_empresa"_s,
-    u")tmp"_s,
-    u"group by tmp.codigo_empresa"_s,
-    u",   tmp.classificacao_raiz"_s,
-    u",   tmp.qtde"_s,
-    u"order by tmp.classificacao_raiz desc"_s,
-};
-
-const QStringList limpaInconsistenciasSql{
-    u"Begin"_s,
-    u"Delete From norva_fis.inconsistencia_contabilizacao;"_s,
-    u"End;"_s,
-};
-
-const QStringList atualizaEstruturaSql{
-    u"Begin"_s,
-    u"norva_fis.pkg_conta_contabil.AtualizaEstruturaValida(:p_codigo_empresa"_s,
-    u",:p_classificacao_raiz);"_s,
-    u"Commit;"_s,
-    u"End;"_s,
-};
-
-}  // namespace
+using namespace statements;
 
 TF_ValidacaoEstruturaPlanoContas::TF_ValidacaoEstruturaPlanoContas(QWidget* parent) : TF_Single_Form5(parent)
 {
@@ -208,7 +163,7 @@ void TF_ValidacaoEstruturaPlanoContas::LimparInconsistencias()
 {
     try {
         data::Query clear;
-        clear.setSql(limpaInconsistenciasSql);
+        clear.setSql(limpaInconsistenciasValidacaoSql);
         clear.execute();
     } catch (const data::DatabaseError&) {
         // ignored: the revalidation goes on
