@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace norva::post_app {
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct PostOptions {
+    bool help = false;
+    std::string database;
+    int company = 0;
+    int branch = 0;  // the branch list's key
+    std::string from;  // YYYY-MM-DD
+    std::string to;
+    int origin = 0;
+    bool simulate = false;
+    std::optional<std::string> report;
+    std::vector<std::string> exports;
+
+    // Checks the presence and form of every option; throws UsageError.
+    static PostOptions parse(const std::vector<std::string>& arguments);
+};
+
+std::string usageText();
+
+}  // namespace norva::post_app
