@@ -370,10 +370,15 @@ void TF_ProcessarContabilizacao::b_inconsitenciaClick()
         forms::userInterface().showModal(*review);
     };
     // After a stopped pre-check the review shows the rows it left.
-    if (V_EstruturaPlanoContaValida == 0)
-        PostingRun(scope()).simulate(show);
-    else
+    if (V_EstruturaPlanoContaValida == 0) {
+        const PostingRun run(scope());
+        run.simulate([&] {
+            review->setForecast(run.postedTotals());
+            show();
+        });
+    } else {
         PostingRun::inspectPending(show);
+    }
 }
 
 bool TF_ProcessarContabilizacao::ExisteFilialColigada(double codigoEmpresa) const

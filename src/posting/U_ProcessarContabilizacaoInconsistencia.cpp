@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include "forms/GridFooter.h"
 #include "forms/UserInterface.h"
 #include "host/LibraryApplication.h"
+#include "posting/PostingForecastPage.h"
 #include "posting/RelatorioInconsistencias.h"
 #include "report/Rows.h"
 
@@ -74,11 +76,20 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         header->resizeSection(column, gridWidths[column]);
     cxGrid1DBTableView1Footer = new forms::GridFooter(*cxGrid1DBTableView1, clientArea());
 
-    auto* layout = new QVBoxLayout(clientArea());
+    auto* gridPage = new QWidget(clientArea());
+    auto* layout = new QVBoxLayout(gridPage);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(cxGrid1DBTableView1, 1);
     layout->addWidget(cxGrid1DBTableView1Footer);
+    Paginas = new QTabWidget(clientArea());
+    Paginas->setObjectName(u"Paginas"_s);
+    Paginas->setDocumentMode(true);
+    Paginas->setTabBarAutoHide(true);
+    Paginas->addTab(gridPage, u"Inconsistências"_s);
+    auto* pages = new QVBoxLayout(clientArea());
+    pages->setContentsMargins(0, 0, 0, 0);
+    pages->addWidget(Paginas);
 
     Relatorio.setBeforePrint([this] { RelatorioBeforePrint(); });
     Q_Inconsistencia.setAfterOpen([this] { countRows(); });
@@ -136,6 +147,13 @@ void TF_ProcessarContabilizacaoInconsistencia::printTo(QPrinter& printer)
 {
     Relatorio.setUp(printer);
     print(printer);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::setForecast(const PostingTotals& totals)
+{
+    delete LancamentosPrevistos;
+    LancamentosPrevistos = new PostingForecastPage(totals, Paginas);
+    Paginas->addTab(LancamentosPrevistos, u"Lançamentos previstos"_s);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::print(QPrinter& printer)

@@ -9,6 +9,7 @@
 #include "report/Report.h"
 
 class QPrinter;
+class QTabWidget;
 class QTableView;
 class QToolButton;
 
@@ -17,6 +18,9 @@ class GridFooter;
 }
 
 namespace norva::posting {
+
+class PostingForecastPage;
+struct PostingTotals;
 
 // "Inconsistências Contábeis": the rows of the inconsistency table in a grid
 // with their count, and their printed report.
@@ -45,6 +49,10 @@ public:
     // set on it); for tests and the bench, e.g. a PDF printer.
     void printTo(QPrinter& printer);
 
+    // Adds the second page, "Lançamentos previstos", with what a simulated
+    // run would post; the first page stays the grid of inconsistencies.
+    void setForecast(const PostingTotals& totals);
+
     QString sEmpresaContabil;
     QString sPeriodoContabil;
 
@@ -52,6 +60,10 @@ public:
     QToolButton* B_Imprime;
     QTableView* cxGrid1DBTableView1;
     forms::GridFooter* cxGrid1DBTableView1Footer;
+    // The grid page and, after a simulated run, the would-be postings; the
+    // tabs show only when there are two pages.
+    QTabWidget* Paginas;
+    PostingForecastPage* LancamentosPrevistos = nullptr;
     forms::DataSet Q_Inconsistencia;
     forms::QueryTableModel DS_Inconsistencia;
     report::Report Relatorio;
