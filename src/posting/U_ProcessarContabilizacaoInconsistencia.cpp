@@ -3,7 +3,9 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QFileDialog>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -15,6 +17,7 @@
 #include "forms/GridFooter.h"
 #include "forms/UserInterface.h"
 #include "host/LibraryApplication.h"
+#include "posting/InconsistencyExport.h"
 #include "posting/PostingForecastPage.h"
 #include "posting/RelatorioInconsistencias.h"
 #include "report/Rows.h"
@@ -58,6 +61,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Imprime = addToolButton(u"B_Imprime"_s, u"&Imprime"_s, u"Imprimir o relatório"_s);
     B_Imprime->setFixedSize(65, 26);
     connect(B_Imprime, &QToolButton::clicked, this, guarded(this, [this] { B_ImprimeClick(); }));
+    B_Visualizar = addToolButton(u"B_Visualizar"_s, u"&Visualizar"_s, u"Visualizar o relatório antes de imprimir"_s);
+    connect(B_Visualizar, &QToolButton::clicked, this, guarded(this, [this] { B_VisualizarClick(); }));
+    B_Exportar = addToolButton(u"B_Exportar"_s, u"E&xportar"_s, u"Exportar as inconsistências para uma planilha"_s);
+    connect(B_Exportar, &QToolButton::clicked, this, guarded(this, [this] { B_ExportarClick(); }));
 
     cxGrid1DBTableView1 = new QTableView(clientArea());
     cxGrid1DBTableView1->setObjectName(u"cxGrid1DBTableView1"_s);
@@ -135,6 +142,36 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
     QPrintDialog dialog(&printer, this);
     if (forms::userInterface().showModal(dialog) == QDialog::Accepted)
         print(printer);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_VisualizarClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    Relatorio.setUp(printer);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(u"Visualizar o relatório"_s);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { print(*target); });
+    forms::userInterface().showModal(preview);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ExportarClick()
+{
+    const QString csv = u"Texto separado por vírgulas (*.csv)"_s;
+    const QString xlsx = u"Pasta de trabalho do Excel (*.xlsx)"_s;
+    QFileDialog dialog(this, u"Exportar inconsistências"_s, u"inconsistencias.xlsx"_s, xlsx + u";;"_s + csv);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(u"xlsx"_s);
+    // The suffix follows the type chosen, so that the file is what it says.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&](const QString& filter) { dialog.setDefaultSuffix(filter == csv ? u"csv"_s : u"xlsx"_s); });
+    if (forms::userInterface().showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().constFirst();
+    if (!isExportFile(path))
+        path += dialog.selectedNameFilter() == csv ? u".csv"_s : u".xlsx"_s;
+    exportInconsistencies(path);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()

@@ -42,6 +42,10 @@ public:
     void FormShow() override;
     // The print dialog (printer, copies, pages, a PDF file), then the report.
     void B_ImprimeClick();
+    // A save dialog, then the rows as CSV or XLSX by the type chosen.
+    void B_ExportarClick();
+    // Qt's print preview of the report, from which it can be printed.
+    void B_VisualizarClick();
     // Before each printing: the header takes the two texts.
     void RelatorioBeforePrint();
 
@@ -58,6 +62,8 @@ public:
 
     QWidget* ToolButton1;
     QToolButton* B_Imprime;
+    QToolButton* B_Visualizar;
+    QToolButton* B_Exportar;
     QTableView* cxGrid1DBTableView1;
     forms::GridFooter* cxGrid1DBTableView1Footer;
     // The grid page and, after a simulated run, the would-be postings; the
