@@ -3,8 +3,11 @@
 // read back forward-only, once through QSqlQuery on the engine's driver and
 // once through sqlite3 directly, on the same kind of file in the same run.
 //
+// Qt's own SQLite driver (QSQLITE, Debian's libqt6sql6-sqlite) does the same
+// work as a peer: what a Qt program would pay without the engine's dialect.
+//
 // NORVA_BENCH_ROWS sets the row count (default 1000000); the run ends with
-// the ratios of driver time to raw time.
+// the ratios of driver time to raw time and to the peer's time.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -23,6 +26,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "norva/engine/Driver.h"
@@ -153,15 +157,24 @@ void rawRead(const QString& path, int rows)
         throw std::runtime_error("raw read lost rows");
 }
 
-// One QtSql connection on the engine's driver, removed when done.
+const QString peerDriver = QStringLiteral("QSQLITE");
+
+// One QtSql connection on the engine's driver (or the peer's), removed when
+// done.
 class DriverDatabase {
 public:
-    explicit DriverDatabase(const QString& path)
+    explicit DriverDatabase(const QString& path, const QString& driver = QString::fromLatin1(norva::engine::Driver::driverName))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(norva::engine::Driver::driverName), name_);
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, name_);
         db.setDatabaseName(path);
         if (!db.open())
             throw std::runtime_error(db.lastError().text().toStdString());
+        if (driver == peerDriver) {
+            // The settings the engine gives every connection.
+            QSqlQuery pragmas(db);
+            for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"})
+                pragmas.exec(QString::fromLatin1(pragma));
+        }
     }
     ~DriverDatabase() { QSqlDatabase::removeDatabase(name_); }
     QSqlDatabase get() const { return QSqlDatabase::database(name_, false); }
@@ -175,10 +188,10 @@ void failOn(const QSqlQuery& query)
     throw std::runtime_error(query.lastError().text().toStdString());
 }
 
-void driverInsert(const QString& path, int rows)
+void driverInsert(const QString& path, int rows, const QString& driver)
 {
     const Inputs& in = inputs();
-    DriverDatabase database(path);
+    DriverDatabase database(path, driver);
     QSqlDatabase db = database.get();
     db.transaction();
     {
@@ -198,9 +211,9 @@ void driverInsert(const QString& path, int rows)
         throw std::runtime_error(db.lastError().text().toStdString());
 }
 
-void driverRead(const QString& path, int rows)
+void driverRead(const QString& path, int rows, const QString& driver)
 {
-    DriverDatabase database(path);
+    DriverDatabase database(path, driver);
     int read = 0;
     {
         QSqlQuery select(database.get());
@@ -256,7 +269,14 @@ void rawInsertBench(benchmark::State& state)
 
 void driverInsertBench(benchmark::State& state)
 {
-    measure(state, "driver insert", [](int rows) { driverInsert(freshFile("driver.db"), rows); });
+    measure(state, "driver insert", [](int rows) {
+        driverInsert(freshFile("driver.db"), rows, QString::fromLatin1(norva::engine::Driver::driverName));
+    });
+}
+
+void peerInsertBench(benchmark::State& state)
+{
+    measure(state, "peer insert", [](int rows) { driverInsert(freshFile("peer.db"), rows, peerDriver); });
 }
 
 void rawReadBench(benchmark::State& state)
@@ -268,7 +288,15 @@ void rawReadBench(benchmark::State& state)
 void driverReadBench(benchmark::State& state)
 {
     readFile();
-    measure(state, "driver read", [](int rows) { driverRead(readFile(), rows); });
+    measure(state, "driver read", [](int rows) {
+        driverRead(readFile(), rows, QString::fromLatin1(norva::engine::Driver::driverName));
+    });
+}
+
+void peerReadBench(benchmark::State& state)
+{
+    readFile();
+    measure(state, "peer read", [](int rows) { driverRead(readFile(), rows, peerDriver); });
 }
 
 double mean(const std::vector<double>& values)
@@ -293,6 +321,17 @@ void printRatios()
     if (driverInsertTime > 0 && driverReadTime > 0 && rawInsertTime > 0 && rawReadTime > 0)
         std::printf("driver overhead ratio: %.2f (target <= 1.3)\n",
                     (driverInsertTime + driverReadTime) / (rawInsertTime + rawReadTime));
+
+    const double peerInsertTime = mean(times["peer insert"]), peerReadTime = mean(times["peer read"]);
+    const auto overPeer = [&](const char* label, double driver, double peer) {
+        if (driver > 0 && peer > 0)
+            std::printf("driver over Qt's SQLite driver %-6s %.2f\n", label, driver / peer);
+    };
+    overPeer("insert", driverInsertTime, peerInsertTime);
+    overPeer("read", driverReadTime, peerReadTime);
+    if (driverInsertTime > 0 && driverReadTime > 0 && peerInsertTime > 0 && peerReadTime > 0)
+        std::printf("driver over Qt's SQLite driver: %.2f (target < 1)\n",
+                    (driverInsertTime + driverReadTime) / (peerInsertTime + peerReadTime));
 }
 
 }  // namespace
@@ -303,14 +342,21 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     norva::engine::Driver::registerDriver();
 
-    // Raw and driver runs alternate so that both meet the same machine state.
+    // Raw, driver and peer runs alternate so that all meet the same machine state.
     using Bench = void (*)(benchmark::State&);
-    const std::pair<const char*, Bench> benches[] = {{"insert/raw", rawInsertBench},
-                                                     {"insert/driver", driverInsertBench},
-                                                     {"read/raw", rawReadBench},
-                                                     {"read/driver", driverReadBench}};
-    for (const auto& [name, bench] : benches)
-        benchmark::RegisterBenchmark(name, bench)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    const bool peer = QSqlDatabase::isDriverAvailable(peerDriver);
+    if (!peer)
+        std::printf("Qt's SQLite driver is not installed (libqt6sql6-sqlite): no peer ratios\n");
+    const std::tuple<const char*, Bench, bool> benches[] = {{"insert/raw", rawInsertBench, true},
+                                                            {"insert/driver", driverInsertBench, true},
+                                                            {"insert/peer", peerInsertBench, peer},
+                                                            {"read/raw", rawReadBench, true},
+                                                            {"read/driver", driverReadBench, true},
+                                                            {"read/peer", peerReadBench, peer}};
+    for (const auto& [name, bench, wanted] : benches) {
+        if (wanted)
+            benchmark::RegisterBenchmark(name, bench)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     printRatios();
     benchmark::Shutdown();

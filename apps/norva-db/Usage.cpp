@@ -21,7 +21,8 @@ The Norva embedded database's own shell.
 Commands:
   sql FILE    Runs Oracle-dialect SQL statements and PL/SQL blocks on the
               existing database FILE, in order. Each STATEMENT argument is one
-              statement or block. Without any, they are read from standard
+              statement or block (one holding a second statement is refused,
+              and so is a NUL byte). Without any, they are read from standard
               input: ';' ends a statement; a text starting with BEGIN or
               DECLARE is a block, ended by a line holding only '/' (or by the
               end of input). ';' inside a block, a string literal or a comment

@@ -86,15 +86,7 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_)
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return displayText(value(index.row(), index.column()));
-    case Qt::TextAlignmentRole:
-        return isNumber(value(index.row(), index.column())) ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                            : int(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
-    }
+    return cellData(value(index.row(), index.column()), role);
 }
 
 QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -179,7 +179,7 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
             guarded(this, [this] { Copiarinformaestcnicas1Click(); }));
     Fechar1 = PopupMenu1->addAction(u"Fechar"_s);
     Fechar1->setObjectName(u"Fechar1"_s);
-    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Fechar1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});  // the menu names the first: "Enter"
     Fechar1->setShortcutContext(Qt::WindowShortcut);
     addAction(Fechar1);  // Enter closes the dialog while the menu is closed
     connect(Fechar1, &QAction::triggered, this, guarded(this, [this] { SpeedButton1Click(); }));

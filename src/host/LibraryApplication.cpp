@@ -1,11 +1,13 @@
 #include "host/LibraryApplication.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <stdexcept>
 
 #include "data/DataModule_Library.h"
+#include "data/Logging.h"
 #include "forms/SilentAbort.h"
 #include "forms/U_Erro.h"
 #include "forms/UserInterface.h"
@@ -17,6 +19,8 @@
 
 namespace norva::host {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 LibraryApplication* current = nullptr;
 
@@ -61,6 +65,22 @@ void LibraryApplication::createQtApplication()
     // LibExit puts it back.
     quitOnLastWindowClosed_ = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
+    installQtTranslations();
+}
+
+// The suite speaks Portuguese: Qt's own texts in the library's windows
+// (message box buttons, the print dialog, the editors' menus, key names) too,
+// whatever the workstation's language. Installed before the deployment's
+// translation file, which therefore has the last word on a text both
+// translate.
+void LibraryApplication::installQtTranslations()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    qtTranslations_ = std::make_unique<QTranslator>();
+    if (qtTranslations_->load(u"qtbase_pt_BR"_s, folder))
+        QCoreApplication::installTranslator(qtTranslations_.get());
+    else
+        qCWarning(data::lcData).noquote() << "Qt's Portuguese translations (qtbase_pt_BR) are missing in" << folder;
 }
 
 // The order in which the load-time objects are created and released: the
@@ -112,6 +132,7 @@ void LibraryApplication::LibExit()
         for (const QPointer<QWidget>& window : windows)
             delete window.data();
         ownApplication_.reset();
+        qtTranslations_.reset();
         QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
     }
 }

@@ -33,9 +33,9 @@ struct LibraryEnvironment {
 // and its short date format.
 //
 // A host without a Qt application object gets one made for the library on the
-// loading thread and deleted by LibExit. A host that has one keeps it as it
-// is: the library never changes its windows, palette, style, translators or
-// settings.
+// loading thread, speaking Portuguese, and deleted by LibExit. A host that has
+// one keeps it as it is: the library never changes its windows, palette,
+// style, translators or settings.
 class LibraryApplication {
 public:
     using ExceptionHandler = std::function<void(QObject* sender, const std::exception& failure)>;
@@ -92,10 +92,12 @@ public:
 
 private:
     void createQtApplication();
+    void installQtTranslations();
     void installTranslator(QTranslator& translator);
     std::vector<LoadTimeObjects::Slot> loadOrder(const LibraryEnvironment& environment);
 
     std::unique_ptr<QApplication> ownApplication_;
+    std::unique_ptr<QTranslator> qtTranslations_;  // Qt's own texts, when the application object is ours
     bool quitOnLastWindowClosed_ = true;
     ExceptionHandler exceptionHandler_ = &LibraryApplication::showPlainMessage;
     std::unique_ptr<LoadTimeObjects> loadTimeObjects_;

@@ -14,6 +14,7 @@
 
 #include "data/Norva.h"
 #include "data/Query.h"
+#include "forms/GridCells.h"
 #include "forms/GridFooter.h"
 #include "forms/UserInterface.h"
 #include "host/LibraryApplication.h"
@@ -73,9 +74,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1DBTableView1->setAlternatingRowColors(true);
-    cxGrid1DBTableView1->setWordWrap(false);
     cxGrid1DBTableView1->verticalHeader()->hide();
-    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(cxGrid1DBTableView1->fontMetrics().height() + 6);
+    forms::showOneLinePerRow(*cxGrid1DBTableView1);
     QHeaderView* header = cxGrid1DBTableView1->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setStretchLastSection(true);

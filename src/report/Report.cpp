@@ -23,6 +23,10 @@ public:
         context_.printedAt = printedAt;
         if (!painter_.begin(&printer))
             throw std::runtime_error("The printer cannot print");
+        // Everything is placed from the paper's corner, margins included. A
+        // printer that is not set to the full page (as a print dialog may
+        // leave it) paints from the corner of its margins instead.
+        painter_.translate(-printer.pageRect(QPrinter::DevicePixel).topLeft());
         const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
         const QMarginsF& margins = layout.page.marginsMm;
         left_ = margins.left() * mm_;
@@ -184,7 +188,6 @@ private:
 
 void Report::setUp(QPrinter& printer) const
 {
-    printer.setFullPage(true);  // the report places everything from the paper's corner, margins included
     printer.setPageLayout(QPageLayout(layout_.page.size, layout_.page.orientation, layout_.page.marginsMm,
                                       QPageLayout::Millimeter));
     printer.setDocName(layout_.jobName);

@@ -87,6 +87,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report()
     DBGrid1->setPalette(selected);
     columnSlots.setTextColour([this](int row) { return cxGrid1DBTableView1CustomDrawCell(row); });
     connect(&columnSlots, &QAbstractItemModel::modelReset, this, &TF_PesquisaGlobal5Report::applyColumnLayout);
+    // The grid sizes its columns to their contents once the rows are read.
+    connect(DBGrid1, &DBGrid::opened, this, &TF_PesquisaGlobal5Report::keepFirstSlotWide);
 
     auto* panel5 = new QHBoxLayout;
     panel5->addWidget(ComboBox1, 2);
@@ -228,11 +230,13 @@ void TF_PesquisaGlobal5Report::applyColumnLayout()
     header->setSectionResizeMode(sizeToContents_ ? QHeaderView::Interactive : QHeaderView::Stretch);
     header->setSectionResizeMode(ColumnSlotModel::selectionSlot, QHeaderView::Fixed);
     DBGrid1->setColumnWidth(ColumnSlotModel::selectionSlot, 41);
-    if (sizeToContents_) {
-        for (int slot = 1; slot < ColumnSlotModel::slotCount; ++slot)
-            DBGrid1->resizeColumnToContents(slot);
+    keepFirstSlotWide();
+}
+
+void TF_PesquisaGlobal5Report::keepFirstSlotWide()
+{
+    if (sizeToContents_)
         DBGrid1->setColumnWidth(1, std::max(DBGrid1->columnWidth(1), 50));
-    }
 }
 
 QString TF_PesquisaGlobal5Report::Predicado(const QString& operador, const QString& valor) const

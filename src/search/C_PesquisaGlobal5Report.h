@@ -57,8 +57,11 @@ private:
     void LimparParametrosPesquisa();
     // Binds the slots to the query's fields and lists the searchable ones.
     void arrangeColumns();
-    // Slot visibility and widths, again after every opening.
+    // Slot visibility, width modes and the selection slot's width, again
+    // whenever the rows are replaced.
     void applyColumnLayout();
+    // Slot 1 is at least 50 pixels wide when the columns size to content.
+    void keepFirstSlotWide();
     void changeEverySelection(const std::function<QVariant(const QVariant&)>& change);
     void gatherResults(QStringList& results);
     QString fieldText(int row, int field) const;

@@ -83,7 +83,7 @@ QVariant ColumnSlotModel::data(const QModelIndex& index, int role) const
             return {};
         return data::Field(value(index.row(), selectionSlot)).asInteger() == 1 ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
-        return selection ? QVariant(Qt::AlignCenter) : QVariant();
+        return selection ? QVariant(Qt::AlignCenter) : forms::cellData(value(index.row(), index.column()), role);
     case Qt::ForegroundRole:
         return textColour_ ? QVariant(textColour_(index.row())) : QVariant();
     default:

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "data/Query.h"
+#include "forms/GridCells.h"
 
 namespace norva::search {
 
@@ -13,6 +14,7 @@ DBGrid::DBGrid(data::Query& query, QWidget* parent) : QTableView(parent), query_
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
     setShowGrid(true);
+    forms::showOneLinePerRow(*this);
     QHeaderView* titles = horizontalHeader();
     titles->setSectionsClickable(true);
     titles->setHighlightSections(true);
@@ -32,6 +34,7 @@ void DBGrid::open()
         throw;
     }
     model_.reload();
+    forms::sizeColumnsToContents(*this);
     emit opened();
     makeFirstRowCurrent();
 }

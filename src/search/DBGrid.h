@@ -12,8 +12,9 @@ class Query;
 namespace norva::search {
 
 // The grid of a search dialog: the rows of its Query, read-only, with
-// clickable bold titles. Opening goes through the grid so that it always shows
-// what the query holds, with the first row current.
+// clickable bold titles, one line per row. Opening goes through the grid so
+// that it always shows what the query holds, with the first row current and
+// its columns sized to their titles and the first block of rows.
 class DBGrid final : public QTableView {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "data/Query.h"
+#include "forms/DisplayText.h"
 
 namespace norva::search {
 namespace {
@@ -36,10 +37,9 @@ int QueryModel::columnCount(const QModelIndex& parent) const
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
         return {};
-    const QVariant& value = rows_.at(index.row()).at(index.column());
-    return value.isNull() ? QVariant() : value;
+    return forms::cellData(rows_.at(index.row()).at(index.column()), role);
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const

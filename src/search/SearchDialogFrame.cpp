@@ -18,7 +18,8 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-const QList<QKeySequence> enterKeys{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+// Both Enter keys; a menu shows the first, named as the key's cap names it.
+const QList<QKeySequence> enterKeys{QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)};
 
 }  // namespace
 

@@ -8,6 +8,5 @@ inline constexpr int InvalidArgument = -20001;
 // that the screens store and show what it collected.
 inline constexpr int OnlinePostingInconsistent = -20002;
 inline constexpr int MissingConfiguration = -20003;
-inline constexpr int PostedWithOtherData = -20004;
 
 }  // namespace norva::suite::applicationError

@@ -97,6 +97,11 @@ QString rolePasswordSetting(const Arguments& arguments)
 {
     QString password;
     if (!arguments.passwordFile.isEmpty()) {
+        // As the plug-in does with its settings: a secret others may read is
+        // no secret any more, and using it would hide that.
+        if (QFileInfo(arguments.passwordFile).permissions().testAnyFlags(QFileDevice::ReadGroup | QFileDevice::ReadOther))
+            throw CommandFailure{u"the role password file %1 can be read by other users (chmod 600 to use it)"_s.arg(
+                arguments.passwordFile)};
         QFile file(arguments.passwordFile);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             throw CommandFailure{u"cannot read the role password file %1: %2"_s.arg(arguments.passwordFile,

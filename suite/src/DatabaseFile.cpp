@@ -2,12 +2,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "RolePassword.h"
 #include "norva/engine/Connection.h"
+#include "norva/engine/DatabaseFiles.h"
 #include "norva/engine/Errors.h"
 #include "norva/engine/Session.h"
 #include "norva/suite/Database.h"
@@ -37,6 +40,10 @@ void removeCompanions(const QString& path)
 CreateResult createDatabase(const QString& path, const CreateOptions& options)
 {
     const QFileInfo target(path);
+    // Writing through a link would put the database wherever the link points,
+    // with whatever mode a file made there gets.
+    if (target.isSymLink())
+        fileError(path, u"a symbolic link, not a file"_s);
     if (target.exists() && !options.force)
         fileError(path, u"the file exists"_s);
     if (target.exists() && !target.isFile())
@@ -69,15 +76,16 @@ CreateResult createDatabase(const QString& path, const CreateOptions& options)
         throw;
     }
 
-    if (options.force) {
-        removeCompanions(path);
-        // rename(2) replaces an existing file in one step.
-        if (std::rename(QFile::encodeName(buildPath).constData(), QFile::encodeName(path).constData()) != 0)
-            fileError(path, QString::fromLocal8Bit(std::strerror(errno)));
-    } else if (!QFile::rename(buildPath, path)) {
-        // Qt's rename never replaces a file that appeared meanwhile.
-        fileError(path, u"the file exists"_s);
-    }
+    // The log of an ended session under the new file's name would be replayed
+    // into it; one of a running session stops the creation.
+    engine::removeStaleCompanions(path);
+    const QByteArray from = QFile::encodeName(buildPath);
+    const QByteArray to = QFile::encodeName(path);
+    // rename(2) replaces an existing file in one step; without --force,
+    // RENAME_NOREPLACE never replaces a file or link that appeared meanwhile
+    // (Qt's rename would copy through a dangling link instead).
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), options.force ? 0 : RENAME_NOREPLACE) != 0)
+        fileError(path, errno == EEXIST ? u"the file exists"_s : QString::fromLocal8Bit(std::strerror(errno)));
     building.setAutoRemove(false);
     return result;
 }

@@ -5,6 +5,8 @@
 #include "ApplicationErrors.h"
 #include "PendingInconsistencies.h"
 #include "PostingScope.h"
+#include "PostingStatements.h"
+#include "RunLog.h"
 #include "Savepoint.h"
 #include "norva/engine/Clock.h"
 #include "norva/engine/Connection.h"
@@ -17,88 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString movementScope = PostingScope::condition(u"m"_s, u"DATA_MOVIMENTO"_s);
-const QString entryScope = PostingScope::condition(u"l"_s, u"DATA_LANCAMENTO"_s);
-
-// Whether a movement is posted is told by the journal alone, so the two can
-// never disagree.
-const QString posted = u"EXISTS (SELECT 1 FROM NORVA_FIS.LANCAMENTO_CONTABIL p "
-                       u"WHERE p.ID_INTEGRACAO_CONTABIL = m.ID_INTEGRACAO_CONTABIL)"_s;
-const QString pending = u"m.SITUACAO = 'A' AND NOT "_s + posted;
-
-// Accounts that take postings. Uncorrelated, so it is read once per statement.
-const QString postable = u"(SELECT v.CODIGO_CONTA_CONTABIL FROM NORVA_FIS.CONTA_CONTABIL v "
-                         u"WHERE v.CODIGO_EMPRESA = :codigo_empresa AND v.ATIVA = 1 AND v.TIPO = 'A' "
-                         u"AND v.ESTRUTURA_VALIDA = 1)"_s;
-
-QString accountProblem(const QString& side, const QString& column, const QString& account)
-{
-    const QString name = u"'Conta de %1 ' || %2.CLASSIFICACAO || "_s.arg(side, account);
-    return u"CASE WHEN %2 IS NULL THEN 'Conta de %1 não informada. ' "
-           u"WHEN %3.CODIGO_CONTA_CONTABIL IS NULL THEN 'Conta de %1 ' || %2 || ' não cadastrada. ' "
-           u"WHEN %3.ATIVA <> 1 THEN %4' inativa. ' "
-           u"WHEN %3.TIPO <> 'A' THEN %4' é sintética e não recebe lançamentos. ' "
-           u"WHEN %3.ESTRUTURA_VALIDA <> 1 THEN %4' tem estrutura inválida no plano de contas. ' END"_s.arg(
-               side, column, account, name);
-}
-
-// The movements of a period part that cannot be posted, in the column order of
-// the inconsistency table, each with all of its problems in one description.
-const QString inconsistencies =
-    u"SELECT m.CODIGO_EMPRESA, m.CHAVE, m.ESPECIE, m.DOCUMENTO, m.DATA_MOVIMENTO, "
-    u"TRIM(CASE WHEN :exercicio_encerrado = 1 THEN 'A data do movimento pertence a um exercício encerrado. ' END "
-    u"|| CASE WHEN m.VALOR IS NULL OR m.VALOR <= 0 THEN 'O valor do movimento deve ser maior que zero. ' END "
-    u"|| "_s + accountProblem(u"débito"_s, u"m.CONTA_DEBITO"_s, u"d"_s) + u" || "_s +
-    accountProblem(u"crédito"_s, u"m.CONTA_CREDITO"_s, u"c"_s) +
-    u"), m.ID_INTEGRACAO_CONTABIL "
-    u"FROM NORVA_FIS.INTEGRACAO_CONTABIL m "
-    u"LEFT JOIN NORVA_FIS.CONTA_CONTABIL d ON d.CODIGO_EMPRESA = m.CODIGO_EMPRESA "
-    u"AND d.CODIGO_CONTA_CONTABIL = m.CONTA_DEBITO "
-    u"LEFT JOIN NORVA_FIS.CONTA_CONTABIL c ON c.CODIGO_EMPRESA = m.CODIGO_EMPRESA "
-    u"AND c.CODIGO_CONTA_CONTABIL = m.CONTA_CREDITO "
-    u"WHERE "_s + movementScope +
-    u" AND (:exercicio_encerrado = 1 OR m.VALOR IS NULL OR m.VALOR <= 0 "
-    u"OR m.CONTA_DEBITO IS NULL OR m.CONTA_DEBITO NOT IN "_s + postable +
-    u" OR m.CONTA_CREDITO IS NULL OR m.CONTA_CREDITO NOT IN "_s + postable + u") AND "_s + pending;
-
-const QString insertInconsistencies =
-    u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
-    u"(CODIGO_EMPRESA, CHAVE, ESPECIE, DOCUMENTO, DATA, DESCRICAO_ERRO, ID_INTEGRACAO_CONTABIL) "_s +
-    inconsistencies;
-
-// Removing earlier postings goes by the entries' own copy of the scope
-// columns, so that a first run finds nothing to remove at index speed.
-const QString removeLines = u"DELETE NORVA_FIS.LANCAMENTO_CONTABIL_ITEM WHERE ID_LANCAMENTO IN "
-                            u"(SELECT l.ID_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL l WHERE "_s +
-                            entryScope + u")"_s;
-const QString removeEntries = u"DELETE NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO IN "
-                              u"(SELECT l.ID_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL l WHERE "_s +
-                              entryScope + u")"_s;
-
-// In an open fiscal year the run has just removed the scope's postings, so
-// every active movement of the scope is pending; the journal's unique key on
-// the movement catches one that was posted with other data (see post()).
-const QString postEntries =
-    u"INSERT INTO NORVA_FIS.LANCAMENTO_CONTABIL (ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, ID_FILIAL, ID_ORIGEM, "
-    u"DATA_LANCAMENTO, ESPECIE, CHAVE, DOCUMENTO, HISTORICO, VALOR, USUARIO, DATA_GERACAO) "
-    u"SELECT m.ID_INTEGRACAO_CONTABIL, m.CODIGO_EMPRESA, m.ID_FILIAL, m.ID_ORIGEM, m.DATA_MOVIMENTO, m.ESPECIE, "
-    u"m.CHAVE, m.DOCUMENTO, m.HISTORICO, m.VALOR, :usuario, :data_geracao "
-    u"FROM NORVA_FIS.INTEGRACAO_CONTABIL m WHERE "_s +
-    movementScope + u" AND m.SITUACAO = 'A' AND m.VALOR > 0 AND m.CONTA_DEBITO IN "_s + postable +
-    u" AND m.CONTA_CREDITO IN "_s + postable;
-
-const QString postedElsewhere = u"SELECT MIN(m.ID_INTEGRACAO_CONTABIL) FROM NORVA_FIS.INTEGRACAO_CONTABIL m WHERE "_s +
-                                movementScope + u" AND "_s + posted;
-
-const QString postLines =
-    u"INSERT INTO NORVA_FIS.LANCAMENTO_CONTABIL_ITEM (ID_LANCAMENTO, ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, "
-    u"CODIGO_CONTA_CONTABIL, NATUREZA, VALOR) "
-    u"SELECT l.ID_LANCAMENTO, l.ID_INTEGRACAO_CONTABIL, l.CODIGO_EMPRESA, "
-    u"CASE n.NATUREZA WHEN 'D' THEN m.CONTA_DEBITO ELSE m.CONTA_CREDITO END, n.NATUREZA, l.VALOR "
-    u"FROM NORVA_FIS.LANCAMENTO_CONTABIL l "
-    u"JOIN NORVA_FIS.INTEGRACAO_CONTABIL m ON m.ID_INTEGRACAO_CONTABIL = l.ID_INTEGRACAO_CONTABIL "
-    u"CROSS JOIN (SELECT 'D' NATUREZA FROM DUAL UNION ALL SELECT 'C' FROM DUAL) n "
-    u"WHERE l.ID_LANCAMENTO > :ultimo_lancamento"_s;
+using namespace sql;
 
 bool postsOnline(engine::Connection& connection, qint64 company)
 {
@@ -110,8 +31,9 @@ bool postsOnline(engine::Connection& connection, qint64 company)
 
 class PostingRun {
 public:
-    PostingRun(engine::Connection& connection, PostingScope scope)
-        : connection_(connection), scope_(std::move(scope)), parts_(scope_.parts(connection))
+    PostingRun(engine::Connection& connection, PostingScope scope, runlog::Run& log)
+        : connection_(connection), scope_(std::move(scope)), parts_(scope_.parts(connection)),
+          online_(postsOnline(connection, scope_.company())), log_(log)
     {
     }
 
@@ -119,120 +41,165 @@ public:
     {
         Savepoint savepoint(connection_, u"GERA_CONTABILIZACAO"_s);
         for (const PeriodPart& part : std::as_const(parts_)) {
-            if (!part.closedYear) {
-                execute(removeLines, part);
-                execute(removeEntries, part);
-            }
+            if (part.state != YearState::Closed)
+                remove(part);
         }
-        if (postsOnline(connection_, scope_.company()))
+        check();
+        if (!collected_.isEmpty())
             refuseInconsistencies();
-        else
-            recordInconsistencies();
-        post();
+        for (const PeriodPart& part : std::as_const(parts_)) {
+            if (part.state == YearState::Open)
+                post(part);
+        }
+        finish();
         savepoint.release();
     }
 
 private:
-    qint64 execute(const QString& sql, const PeriodPart& part, const QVariantHash& extra = {})
+    std::unique_ptr<engine::Statement> executed(const QString& sql, const PeriodPart& part,
+                                                 const QVariantHash& extra = {})
     {
-        engine::Statement statement(connection_.shared_from_this(), sql);
-        bindAll(statement, scope_.binds(part));
-        bindAll(statement, extra);
-        statement.execute();
-        return statement.rowsAffected();
+        auto statement = std::make_unique<engine::Statement>(connection_.shared_from_this(), sql);
+        for (const QVariantHash& binds : {scope_.binds(part), extra}) {
+            for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+                statement->bind(it.key(), it.value());
+        }
+        statement->execute();
+        return statement;
     }
 
-    static void bindAll(engine::Statement& statement, const QVariantHash& binds)
+    void remove(const PeriodPart& part)
     {
-        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-            statement.bind(it.key(), it.value());
+        const auto counts = executed(countRemovals, part);
+        counts->next();
+        log_.removed += counts->value(0).toLongLong();
+        log_.removedCancelled += counts->value(1).toLongLong();
+        executed(removeLines, part);
+        executed(removeEntries, part);
     }
 
-    static QVariantHash closedFlag(const PeriodPart& part)
+    // Writes the rows of one check into the inconsistency table, or, for a
+    // company that posts online, collects them.
+    qint64 report(const QString& query, const PeriodPart& part, runlog::Kind kind, const QVariantHash& extra = {})
     {
-        return {{u"exercicio_encerrado"_s, part.closedYear ? 1 : 0}};
-    }
-
-    void recordInconsistencies()
-    {
-        for (const PeriodPart& part : std::as_const(parts_))
-            execute(insertInconsistencies, part, closedFlag(part));
-    }
-
-    void refuseInconsistencies()
-    {
-        QVariantList rows;
-        for (const PeriodPart& part : std::as_const(parts_)) {
-            engine::Statement select(connection_.shared_from_this(), inconsistencies);
-            bindAll(select, scope_.binds(part));
-            bindAll(select, closedFlag(part));
-            select.execute();
-            while (select.next()) {
+        qint64 rows = 0;
+        if (online_) {
+            const auto select = executed(query, part, extra);
+            while (select->next()) {
                 QVariantList row;
-                for (int column = 0; column < select.columnCount(); ++column)
-                    row << select.value(column);
-                rows.append(QVariant(row));
+                for (int column = 0; column < select->columnCount(); ++column)
+                    row << select->value(column);
+                collected_.append(QVariant(row));
+                ++rows;
+            }
+        } else {
+            rows = executed(intoInconsistencies + query, part, extra)->rowsAffected();
+        }
+        log_.inconsistencies[kind] += rows;
+        return rows;
+    }
+
+    void check()
+    {
+        report(invalidValues, parts_.first(), runlog::InvalidValues);
+        report(underBranchCompany, parts_.first(), runlog::Registration);
+        for (const PeriodPart& part : std::as_const(parts_)) {
+            const QVariantHash flags = {{u"exercicio_encerrado"_s, part.state == YearState::Closed ? 1 : 0},
+                                        {u"sem_exercicio"_s, part.state == YearState::Unconfigured ? 1 : 0}};
+            switch (part.state) {
+            case YearState::Closed:
+                report(pendingProblems, part, runlog::ClosedYear, flags);
+                // A change after the closing is told by every run that
+                // touches the year, wherever in the year it lies.
+                report(changedAfterClosing, part, runlog::ChangedAfterClosing,
+                       {{u"data_inicial"_s, part.yearsFirst}, {u"data_limite"_s, part.yearsLast.addDays(1)}});
+                break;
+            case YearState::Unconfigured:
+                report(postedElsewhere, part, runlog::PostedElsewhere);
+                report(pendingProblems, part, runlog::NoFiscalYear, flags);
+                break;
+            case YearState::Open:
+                if (report(postedElsewhere, part, runlog::PostedElsewhere) > 0)
+                    postedElsewhereIn_.append(part.first);
+                report(pendingProblems, part, runlog::Registration, flags);
+                break;
             }
         }
-        if (rows.isEmpty())
-            return;
-        pending::keep(connection_, rows);
+    }
+
+    [[noreturn]] void refuseInconsistencies()
+    {
+        pending::keep(connection_, collected_);
         engine::raiseApplicationError(
             applicationError::OnlinePostingInconsistent,
             u"CTB_ONLINE: a contabilização on-line da empresa %1 não foi feita porque %2 movimento(s) têm "
             u"inconsistências."_s.arg(scope_.company())
-                .arg(rows.size()));
+                .arg(collected_.size()));
     }
 
-    void post()
+    void post(const PeriodPart& part)
     {
-        const QVariant lastEntry =
-            connection_.queryValue(u"SELECT NVL(MAX(ID_LANCAMENTO), 0) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s);
-        const QVariantHash stamp = {{u"usuario"_s, connection_.user()},
-                                    {u"data_geracao"_s, engine::serverNow()}};
-        qint64 entries = 0;
-        for (const PeriodPart& part : std::as_const(parts_)) {
-            if (part.closedYear)
-                continue;
-            try {
-                entries += execute(postEntries, part, stamp);
-            } catch (const engine::OracleError& e) {
-                if (e.code() == engine::ora::UniqueConstraint)
-                    refusePostedElsewhere(part);
-                throw;
-            }
+        if (!lastEntry_.isValid()) {
+            lastEntry_ =
+                connection_.queryValue(u"SELECT NVL(MAX(ID_LANCAMENTO), 0) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s);
+            lastLine_ = connection_.queryValue(
+                u"SELECT NVL(MAX(ID_LANCAMENTO_ITEM), 0) FROM NORVA_FIS.LANCAMENTO_CONTABIL_ITEM"_s);
         }
-        if (entries > 0)
-            connection_.execute(postLines, {{u"ultimo_lancamento"_s, lastEntry}});
+        const QVariantHash stamp = {{u"usuario"_s, connection_.user()}, {u"data_geracao"_s, engine::serverNow()}};
+        entries_ += executed(postEntries(postedElsewhereIn_.contains(part.first)), part, stamp)->rowsAffected();
     }
 
-    // A movement whose company, branch, origin or date changed after it was
-    // posted keeps its entry under the old data, where this run does not
-    // look. Posting it again would post it twice; the run that removes the
-    // old entry is the one for the period it was posted in.
-    [[noreturn]] void refusePostedElsewhere(const PeriodPart& part)
+    void finish()
     {
-        engine::Statement find(connection_.shared_from_this(), postedElsewhere);
-        bindAll(find, scope_.binds(part));
-        find.execute();
-        find.next();
-        engine::raiseApplicationError(
-            applicationError::PostedWithOtherData,
-            u"O movimento %1 já foi contabilizado com empresa, filial, origem ou data diferentes das atuais. "
-            u"Contabilize de novo o período em que ele foi contabilizado e depois este."_s.arg(
-                find.value(0).toLongLong()));
+        if (entries_ > 0) {
+            const QVariantHash last = {{u"ultimo_lancamento"_s, lastEntry_}};
+            connection_.execute(postLines, last);
+            log_.posted = connection_.queryValue(postedEntries, last).toLongLong();
+            engine::Statement totals(connection_.shared_from_this(), postedTotals);
+            totals.bind(u"ultimo_item"_s, lastLine_);
+            totals.execute();
+            totals.next();
+            log_.debit = totals.value(0);
+            log_.credit = totals.value(1);
+        }
+        log_.ended = engine::serverNow();
+        runlog::write(connection_, log_);
     }
 
     engine::Connection& connection_;
     const PostingScope scope_;
     const QList<PeriodPart> parts_;
+    const bool online_;
+    runlog::Run& log_;
+    QVariantList collected_;
+    QList<QDate> postedElsewhereIn_;
+    QVariant lastEntry_;
+    QVariant lastLine_;
+    qint64 entries_ = 0;
 };
 
 }  // namespace
 
 QVariant generate(engine::Connection& connection, const QVariantList& arguments)
 {
-    PostingRun(connection, PostingScope::fromArguments(connection, arguments)).run();
+    runlog::Run log;
+    log.user = connection.user();
+    log.started = engine::serverNow();
+    log.request = PostingScope::requestOf(arguments);
+    try {
+        PostingRun(connection, PostingScope::fromArguments(connection, arguments), log).run();
+    } catch (const engine::OracleError& e) {
+        // What the run did is undone; what it found is kept.
+        runlog::Run failed = log;
+        failed.ended = engine::serverNow();
+        failed.outcome = e.code() == -applicationError::OnlinePostingInconsistent ? runlog::Outcome::Stopped
+                                                                                   : runlog::Outcome::Failed;
+        failed.message = e.text();
+        failed.removed = failed.removedCancelled = failed.posted = 0;
+        failed.debit = failed.credit = 0.0;
+        runlog::writeAutonomously(connection.path(), failed);
+        throw;
+    }
     return {};
 }
 

@@ -26,6 +26,11 @@ std::optional<qint64> key(const QVariantList& arguments, qsizetype index)
     const std::optional<double> value = arguments::number(arguments, index);
     if (!value || *value < 0 || std::trunc(*value) != *value)
         return std::nullopt;
+    // No key is that large, and converting it would give a nonsense number.
+    constexpr double firstBeyondKeys = 0x1p63;
+    if (*value >= firstBeyondKeys)
+        throw engine::OracleError(engine::ora::NumericOrValueError,
+                                  u"PL/SQL: numeric or value error: number precision too large"_s);
     return qint64(*value);
 }
 
@@ -34,29 +39,53 @@ bool exists(engine::Connection& connection, const QString& sql, const QVariantHa
     return connection.queryValue(sql, binds).isValid();
 }
 
+template <typename Convert>
+QVariant convertedOrNull(Convert convert)
+{
+    try {
+        if (const auto value = convert())
+            return QVariant(*value);
+    } catch (const engine::OracleError&) {
+    }
+    return {};
+}
+
 }  // namespace
 
-QList<PeriodPart> splitByClosedYears(QDate first, QDate last, QList<std::pair<QDate, QDate>> closedYears)
+QList<PeriodPart> splitByFiscalYears(QDate first, QDate last, QList<FiscalYear> years)
 {
-    std::sort(closedYears.begin(), closedYears.end());
+    std::sort(years.begin(), years.end(), [](const FiscalYear& a, const FiscalYear& b) { return a.first < b.first; });
     QList<PeriodPart> parts;
+    auto append = [&](QDate from, QDate to, YearState state, QDate yearsFirst, QDate yearsLast) {
+        if (!parts.isEmpty() && parts.last().state == state && parts.last().last.addDays(1) == from) {
+            parts.last().last = to;
+            parts.last().yearsLast = std::max(parts.last().yearsLast, yearsLast);
+        } else {
+            parts.append({from, to, state, yearsFirst, yearsLast});
+        }
+    };
     QDate cursor = first;
-    for (const auto& [start, end] : std::as_const(closedYears)) {
-        if (end < cursor || start > last)
+    for (const FiscalYear& year : std::as_const(years)) {
+        if (year.last < cursor || year.first > last)
             continue;
-        if (start > cursor)
-            parts.append({cursor, start.addDays(-1), false});
-        const QDate closedEnd = std::min(end, last);
-        if (!parts.isEmpty() && parts.last().closedYear)
-            parts.last().last = std::max(parts.last().last, closedEnd);
-        else
-            parts.append({std::max(start, cursor), closedEnd, true});
-        cursor = closedEnd.addDays(1);
+        if (year.first > cursor)
+            append(cursor, year.first.addDays(-1), YearState::Unconfigured, cursor, year.first.addDays(-1));
+        const QDate end = std::min(year.last, last);
+        append(std::max(year.first, cursor), end, year.closed ? YearState::Closed : YearState::Open, year.first,
+               year.last);
+        cursor = end.addDays(1);
         if (cursor > last)
             return parts;
     }
-    parts.append({cursor, last, false});
+    append(cursor, last, YearState::Unconfigured, cursor, last);
     return parts;
+}
+
+PostingScope::Request PostingScope::requestOf(const QVariantList& arguments)
+{
+    auto number = [&](qsizetype index) { return convertedOrNull([&] { return arguments::number(arguments, index); }); };
+    auto day = [&](qsizetype index) { return convertedOrNull([&] { return arguments::day(arguments, index); }); };
+    return {number(0), number(1), day(2), day(3), number(4)};
 }
 
 PostingScope PostingScope::fromArguments(engine::Connection& connection, const QVariantList& arguments)
@@ -73,12 +102,16 @@ PostingScope PostingScope::fromArguments(engine::Connection& connection, const Q
     if (!branchKey)
         invalid(u"Informe a filial a contabilizar."_s);
     scope.branchKey_ = *branchKey;
-    if (*branchKey > 1 &&
-        !exists(connection,
-                u"SELECT 1 FROM NORVA_FIS.FILIAL WHERE ID_FILIAL = :f "
-                u"AND (CODIGO_EMPRESA = :e OR CODIGO_EMPRESA_FILIAL = :e)"_s,
-                {{u"f"_s, *branchKey - 1}, {u"e"_s, *company}}))
-        invalid(u"A filial %1 não pertence à empresa %2."_s.arg(*branchKey - 1).arg(*company));
+    if (*branchKey > 1) {
+        const QVariant affiliate = connection.queryValue(
+            u"SELECT CASE WHEN COLIGADA = 1 AND CODIGO_EMPRESA_FILIAL = :e THEN 1 ELSE 0 END "
+            u"FROM NORVA_FIS.FILIAL WHERE ID_FILIAL = :f AND (CODIGO_EMPRESA = :e OR CODIGO_EMPRESA_FILIAL = :e)"_s,
+            {{u"f"_s, *branchKey - 1}, {u"e"_s, *company}});
+        if (!affiliate.isValid())
+            invalid(u"A filial %1 não pertence à empresa %2."_s.arg(*branchKey - 1).arg(*company));
+        if (affiliate.toInt() == 1)
+            scope.branchKey_ = 0;
+    }
 
     const std::optional<QDate> first = arguments::day(arguments, 2);
     const std::optional<QDate> last = arguments::day(arguments, 3);
@@ -99,13 +132,24 @@ PostingScope PostingScope::fromArguments(engine::Connection& connection, const Q
     return scope;
 }
 
-QString PostingScope::condition(const QString& alias, const QString& dateColumn)
+QString PostingScope::conditionWithoutDate(const QString& alias)
 {
     return u"%1.CODIGO_EMPRESA = :codigo_empresa "
-           u"AND %1.%2 >= :data_inicial AND %1.%2 < :data_limite "
            u"AND (:id_origem = 0 OR %1.ID_ORIGEM = :id_origem) "
            u"AND (:chave_filial = 0 OR (:chave_filial = 1 AND %1.ID_FILIAL IS NULL) "
-           u"OR %1.ID_FILIAL = :chave_filial - 1)"_s.arg(alias, dateColumn);
+           u"OR %1.ID_FILIAL = :chave_filial - 1)"_s.arg(alias);
+}
+
+QString PostingScope::condition(const QString& alias, const QString& dateColumn)
+{
+    return conditionWithoutDate(alias) +
+           u" AND %1.%2 >= :data_inicial AND %1.%2 < :data_limite"_s.arg(alias, dateColumn);
+}
+
+QString PostingScope::wholeRun(const QString& alias, const QString& dateColumn)
+{
+    return conditionWithoutDate(alias) +
+           u" AND %1.%2 >= :periodo_inicial AND %1.%2 < :periodo_limite"_s.arg(alias, dateColumn);
 }
 
 QVariantHash PostingScope::binds(const PeriodPart& part) const
@@ -113,27 +157,32 @@ QVariantHash PostingScope::binds(const PeriodPart& part) const
     return {{u"codigo_empresa"_s, company_},
             {u"data_inicial"_s, part.first},
             {u"data_limite"_s, part.last.addDays(1)},
+            {u"periodo_inicial"_s, first_},
+            {u"periodo_limite"_s, last_.addDays(1)},
             {u"id_origem"_s, origin_},
             {u"chave_filial"_s, branchKey_}};
 }
 
 QList<PeriodPart> PostingScope::parts(engine::Connection& connection) const
 {
-    engine::Statement closed(connection.shared_from_this(),
-                             u"SELECT c.DATA_INICIO, c.DATA_FINAL FROM NORVA_FIS.CONFIGURACAO_EXERCICIO c "
-                             u"WHERE c.CODIGO_EMPRESA = :codigo_empresa "
-                             u"AND c.DATA_INICIO < :data_limite AND c.DATA_FINAL >= :data_inicial "
-                             u"AND EXISTS (SELECT 1 FROM NORVA_FIS.ENCERRAMENTO_EXERCICIO e "
-                             u"WHERE e.ID_CONFIGURACAO_EXERCICIO = c.ID_CONFIGURACAO_EXERCICIO "
-                             u"AND e.DATA_CANCELAMENTO IS NULL)"_s);
-    closed.bind(u"codigo_empresa"_s, company_);
-    closed.bind(u"data_inicial"_s, first_);
-    closed.bind(u"data_limite"_s, last_.addDays(1));
-    closed.execute();
-    QList<std::pair<QDate, QDate>> years;
-    while (closed.next())
-        years.append({closed.value(0).toDateTime().date(), closed.value(1).toDateTime().date()});
-    return splitByClosedYears(first_, last_, years);
+    engine::Statement years(connection.shared_from_this(),
+                            u"SELECT c.DATA_INICIO, c.DATA_FINAL, CASE WHEN EXISTS (SELECT 1 "
+                            u"FROM NORVA_FIS.ENCERRAMENTO_EXERCICIO e "
+                            u"WHERE e.ID_CONFIGURACAO_EXERCICIO = c.ID_CONFIGURACAO_EXERCICIO "
+                            u"AND e.DATA_CANCELAMENTO IS NULL) THEN 1 ELSE 0 END "
+                            u"FROM NORVA_FIS.CONFIGURACAO_EXERCICIO c "
+                            u"WHERE c.CODIGO_EMPRESA = :codigo_empresa "
+                            u"AND c.DATA_INICIO < :data_limite AND c.DATA_FINAL >= :data_inicial"_s);
+    years.bind(u"codigo_empresa"_s, company_);
+    years.bind(u"data_inicial"_s, first_);
+    years.bind(u"data_limite"_s, last_.addDays(1));
+    years.execute();
+    QList<FiscalYear> found;
+    while (years.next()) {
+        found.append({years.value(0).toDateTime().date(), years.value(1).toDateTime().date(),
+                      years.value(2).toInt() == 1});
+    }
+    return splitByFiscalYears(first_, last_, found);
 }
 
 }  // namespace norva::suite

@@ -14,8 +14,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Surrogate keys that the journal gets in bulk are INTEGER PRIMARY KEY: the
-// engine assigns the next number itself, as a sequence would.
+// Surrogate keys that the journal and the run log get in bulk are INTEGER
+// PRIMARY KEY AUTOINCREMENT: the engine assigns the next number itself and,
+// as an Oracle sequence, never hands out a number again, not even one whose
+// row a re-run removed, so a printed journal's references keep holding.
 const char16_t* const definitions[] = {
     // --- users and what they may see ---
     uR"(CREATE TABLE NORVA.USUARIO (
@@ -147,7 +149,7 @@ const char16_t* const definitions[] = {
     // One balanced entry per posted movement; the unique key on the movement
     // is what makes posting anything twice impossible.
     uR"(CREATE TABLE NORVA_FIS.LANCAMENTO_CONTABIL (
-        ID_LANCAMENTO INTEGER PRIMARY KEY,
+        ID_LANCAMENTO INTEGER PRIMARY KEY AUTOINCREMENT,
         ID_INTEGRACAO_CONTABIL NUMBER(12) NOT NULL,
         CODIGO_EMPRESA NUMBER(4) NOT NULL,
         ID_FILIAL NUMBER(6),
@@ -167,7 +169,7 @@ const char16_t* const definitions[] = {
     u"(CODIGO_EMPRESA, DATA_LANCAMENTO)",
     // NATUREZA: D debit, C credit.
     uR"(CREATE TABLE NORVA_FIS.LANCAMENTO_CONTABIL_ITEM (
-        ID_LANCAMENTO_ITEM INTEGER PRIMARY KEY,
+        ID_LANCAMENTO_ITEM INTEGER PRIMARY KEY AUTOINCREMENT,
         ID_LANCAMENTO NUMBER(12) NOT NULL,
         ID_INTEGRACAO_CONTABIL NUMBER(12) NOT NULL,
         CODIGO_EMPRESA NUMBER(4) NOT NULL,
@@ -181,6 +183,37 @@ const char16_t* const definitions[] = {
         CONSTRAINT LANCAMENTO_ITEM_CONTA_FK FOREIGN KEY (CODIGO_EMPRESA, CODIGO_CONTA_CONTABIL)
             REFERENCES NORVA_FIS.CONTA_CONTABIL (CODIGO_EMPRESA, CODIGO_CONTA_CONTABIL)))",
     u"CREATE INDEX NORVA_FIS.LANCAMENTO_ITEM_LANCAMENTO_IX ON NORVA_FIS.LANCAMENTO_CONTABIL_ITEM (ID_LANCAMENTO)",
+
+    // --- run log ---
+    // One row per run of the posting procedure that was committed, failed
+    // or stopped (SITUACAO CONTABILIZADO, FALHOU, INTERROMPIDO); a failed or
+    // stopped run's row is written on a session of its own, so that the
+    // caller's rollback does not take it along. The arguments are kept as
+    // given, each null when it was no number or date.
+    uR"(CREATE TABLE NORVA_FIS.LOG_CONTABILIZACAO (
+        ID_LOG INTEGER PRIMARY KEY AUTOINCREMENT,
+        USUARIO VARCHAR2(30) NOT NULL,
+        INICIO DATE NOT NULL,
+        FIM DATE NOT NULL,
+        CODIGO_EMPRESA NUMBER,
+        CHAVE_FILIAL NUMBER,
+        DATA_INICIAL DATE,
+        DATA_FINAL DATE,
+        ID_ORIGEM NUMBER,
+        SITUACAO VARCHAR2(13) NOT NULL CHECK (SITUACAO IN ('CONTABILIZADO', 'FALHOU', 'INTERROMPIDO')),
+        MENSAGEM VARCHAR2(4000),
+        LANCAMENTOS_REMOVIDOS NUMBER(12) NOT NULL,
+        REMOVIDOS_CANCELADOS NUMBER(12) NOT NULL,
+        LANCAMENTOS_GERADOS NUMBER(12) NOT NULL,
+        TOTAL_DEBITO NUMBER(17, 2) NOT NULL,
+        TOTAL_CREDITO NUMBER(17, 2) NOT NULL,
+        INC_DADOS_INVALIDOS NUMBER(12) NOT NULL,
+        INC_EXERCICIO_ENCERRADO NUMBER(12) NOT NULL,
+        INC_SEM_EXERCICIO NUMBER(12) NOT NULL,
+        INC_ALTERADO_APOS_ENCERRAMENTO NUMBER(12) NOT NULL,
+        INC_JA_CONTABILIZADO NUMBER(12) NOT NULL,
+        INC_CADASTRO NUMBER(12) NOT NULL))",
+    u"CREATE INDEX NORVA_FIS.LOG_CONTABILIZACAO_EMPRESA_IX ON NORVA_FIS.LOG_CONTABILIZACAO (CODIGO_EMPRESA, INICIO)",
 
     // --- session-private tables ---
     // Rows a host writes for the session it hands over to a plug-in.

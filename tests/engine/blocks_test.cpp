@@ -13,6 +13,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QVariantList lastArguments;
+// The session that NORVA.PKG_TESTE.OUTRA_SESSAO starts writing in.
+std::shared_ptr<engine::Connection> otherSession;
 
 void registerBlockRoutines()
 {
@@ -28,6 +30,14 @@ void registerBlockRoutines()
             lastArguments = a;
             return QVariant();
         });
+        engine::Routines::addProcedure(
+            u"NORVA.PKG_TESTE.OUTRA_SESSAO"_s, 1, 1,
+            [](engine::Connection&, const QVariantList& a) {
+                otherSession->beginTransaction();
+                otherSession->execute(u"INSERT INTO NORVA_FIS.ITEM (ID) VALUES (:id)"_s, {{u"id"_s, a[0]}});
+                return QVariant();
+            },
+            engine::Routine::Effect::SessionOnly);
         return true;
     }();
     (void)done;
@@ -51,6 +61,18 @@ protected:
         return rows(s);
     }
 };
+
+// A block that writes holds the write lock from its start; after a commit
+// inside it, only while a later step may still write, so that its committed
+// work never waits, or fails, for another session.
+TEST_F(Blocks, AfterACommitHoldsTheWriteLockOnlyWhileALaterStepMayWrite)
+{
+    otherSession = open(engine::Session::create());
+    exec(u"BEGIN\nINSERT INTO NORVA_FIS.ITEM (ID) VALUES (2);\ncommit;\nNORVA.PKG_TESTE.OUTRA_SESSAO(3);\nEND;"_s);
+    otherSession->commit();
+    otherSession.reset();
+    EXPECT_EQ(ids(), u"1;2;3"_s);
+}
 
 TEST_F(Blocks, CommitInsideTheBlockMakesItsWorkVisibleToOtherSessions)
 {

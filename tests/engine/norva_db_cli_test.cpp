@@ -253,6 +253,16 @@ TEST_F(NorvaDbShell, ReportsTheOracleErrorAndStopsAtTheFirstFailure)
          {},
          u"INSERT INTO ITEM (ID) VALUES (2);\nINSERT INTO ITEM (ID, NOME) VALUES (3, 'x);\n"_s,
          u"ORA-01756: quoted string not properly terminated"_s},
+        {"a NUL byte, which would end the statement before its WHERE clause",
+         {},
+         u"INSERT INTO ITEM (ID) VALUES (2);\nDELETE FROM ITEM "_s + QChar(u'\0') +
+             u" WHERE ID = 9;\nINSERT INTO ITEM (ID) VALUES (3);\n"_s,
+         u"ORA-00911: invalid character"_s},
+        {"two statements in one argument",
+         {u"INSERT INTO ITEM (ID) VALUES (2)"_s, u"INSERT INTO ITEM (ID) VALUES (60); INSERT INTO ITEM (ID) VALUES (61)"_s,
+          u"INSERT INTO ITEM (ID) VALUES (3)"_s},
+         {},
+         u"ORA-00933: SQL command not properly ended"_s},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,6 +291,80 @@ TEST_F(NorvaDbShell, AMissingDatabaseFileIsAnErrorAndIsNotCreated)
         EXPECT_EQ(outcome.err, u"norva-db: %1: no such database file\n"_s.arg(file));
     }
     EXPECT_FALSE(QFile::exists(dir_.filePath(u"missing.norvadb"_s)));
+}
+
+struct UnusableFileCase {
+    const char* what;
+    QByteArray content;
+    QString error;  // expected start of standard error, after the program's name
+};
+
+TEST_F(NorvaDbShell, AFileThatIsNoDatabaseIsReportedAsSuchAndLeftAsItWas)
+{
+    const UnusableFileCase cases[] = {
+        {"an empty file", {}, u"ORA-27047: unable to read the header block of file"_s},
+        {"a text file", QByteArray("dados do contador\n").repeated(300), u"ORA-27047: unable to read the header block of file"_s},
+        {"a damaged header", QByteArray("SQLite format 3").append('\0').append(QByteArray(4080, '\x7f')),
+         u"ORA-27047: unable to read the header block of file"_s},
+    };
+    const QString file = dir_.filePath(u"other.norvadb"_s);
+    for (const UnusableFileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile writing(file);
+        ASSERT_TRUE(writing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        writing.write(c.content);
+        writing.close();
+        const Outcome outcome = norvaDb({u"sql"_s, file, u"SELECT 1 FROM DUAL"_s});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(outcome.err.startsWith(u"norva-db: "_s + c.error)) << outcome.err.toStdString();
+        QFile reading(file);
+        ASSERT_TRUE(reading.open(QIODevice::ReadOnly));
+        EXPECT_EQ(reading.readAll(), c.content);
+    }
+}
+
+// A routine module named by the file may only be one the engine installs:
+// the plug-in beside the engine, say, would run its load-time code.
+TEST_F(NorvaDbShell, AFileNamingAnotherLibraryAsItsRoutinesLoadsNothing)
+{
+    exec(u"CREATE TABLE \"NORVA$MODULES\"(NAME TEXT PRIMARY KEY)"_s);
+    for (const QString& module : {u"norva_contabilizacao"_s, u"norva_engine"_s}) {
+        SCOPED_TRACE(module.toStdString());
+        exec(u"DELETE FROM \"NORVA$MODULES\""_s);
+        exec(u"INSERT INTO \"NORVA$MODULES\"(NAME) VALUES (:m)"_s, {{u"m"_s, module}});
+        const Outcome outcome = sql({u"SELECT 1 FROM DUAL"_s});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.err, u"norva-db: ORA-06508: PL/SQL: could not find program unit being called: \"%1\"\n"_s.arg(module));
+    }
+}
+
+// Any code of the process may open and close the database's files (a file
+// dialog sniffing their type does); the session's locks must outlive that, so
+// that another process neither writes under its transaction nor checkpoints
+// and removes the log it is still writing.
+TEST_F(NorvaDbShell, AnotherOpenAndCloseOfTheFilesInTheProcessKeepsTheSessionsLocks)
+{
+    exec(u"INSERT INTO ITEM (ID) VALUES (2)"_s);
+    db_->beginTransaction();
+    exec(u"INSERT INTO ITEM (ID) VALUES (3)"_s);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        QFile sniffed(path_ + QLatin1StringView(suffix));
+        ASSERT_TRUE(sniffed.open(QIODevice::ReadOnly)) << suffix;
+        sniffed.read(64);
+        sniffed.close();
+    }
+    QProcess writer;
+    writer.start(QStringLiteral(NORVA_DB_PATH), {u"sql"_s, path_, u"INSERT INTO ITEM (ID) VALUES (4)"_s});
+    ASSERT_TRUE(writer.waitForStarted(-1));
+    EXPECT_FALSE(writer.waitForFinished(1500)) << "the other process wrote under this session's transaction";
+    db_->commit();
+    ASSERT_TRUE(writer.waitForFinished(-1));
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+
+    db_->close();
+    db_ = open();
+    EXPECT_EQ(ids(), u"1;2;3;4"_s);
+    EXPECT_EQ(query(u"SELECT * FROM PRAGMA_INTEGRITY_CHECK"_s), u"ok"_s);
 }
 
 struct UsageCase {

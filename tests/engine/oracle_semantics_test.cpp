@@ -115,6 +115,149 @@ TEST_P(OracleSemanticsCases, GivesOraclesAnswer)
 
 INSTANTIATE_TEST_SUITE_P(Dialect, OracleSemanticsCases, ::testing::ValuesIn(cases));
 
+// Arithmetic operators: NUMBER is decimal, so a quotient is exact and not an
+// integer division, and sums of amounts keep their cents.
+const Case numberArithmetic[] = {
+    {"division is not integer division", u"select 7/2, -7/2, 10/4*2 from dual", u"3.5|-3.5|5"},
+    {"a quotient in a concatenation", u"select 'x'||(1/4) from dual", u"x.25"},
+    {"a quotient of two aggregates", u"SELECT SUM(VALOR)/COUNT(*) FROM NORVA_FIS.PESSOA", u"4.875"},
+    {"AVG ignores NULLs and keeps the fraction", u"SELECT AVG(VALOR), AVG(ID) FROM NORVA_FIS.PESSOA", u"6.5|2.5"},
+    {"decimal fractions add exactly", u"select 0.1 + 0.2, 1.1 * 1.1, 0.3 - 0.1 from dual", u".3|1.21|.2"},
+    {"* and / before + and -", u"select 2 + 3 * 4, (2 + 3) * 4, 2 * 3 + 4 * 5 - 6 / 3 from dual", u"14|20|24"},
+    {"operators of one level from the left", u"select 10 - 2 - 3, 100 / 10 / 5, 8 / 4 * 2 from dual", u"5|2|4"},
+    {"unary signs", u"select -2 * -3, - (1 + 1), 5 - -1 from dual", u"6|-2|6"},
+    {"integers stay exact beyond a double", u"select 9007199254740993 + 0, 3037000499 * 3037000499 from dual",
+     u"9007199254740993|9223372030926249001"},
+    {"arithmetic inside functions and CASE",
+     u"SELECT NVL(VALOR, 0) * 2, CASE WHEN ID / 2 > 1 THEN ID / 2 ELSE 0 END FROM NORVA_FIS.PESSOA WHERE ID = 3",
+     u"5|1.5"},
+    {"arithmetic in WHERE and ORDER BY", u"SELECT ID FROM NORVA_FIS.PESSOA WHERE VALOR / 2 > 1 ORDER BY VALOR * -1", u"1;4;3"},
+    {"an expression inside SUM", u"SELECT SUM(VALOR + 0.01) FROM NORVA_FIS.PESSOA", u"19.53"},
+    {"NULL in arithmetic is NULL", u"SELECT VALOR + 1 FROM NORVA_FIS.PESSOA WHERE ID = 2", u"<null>"},
+    {"SUM as a window keeps cents", u"SELECT ID, SUM(VALOR) OVER (ORDER BY ID) FROM NORVA_FIS.PESSOA ORDER BY ID",
+     u"1|10;2|10;3|12.5;4|19.5"},
+    {"SUM over a moving frame", u"SELECT SUM(VALOR) OVER (ORDER BY ID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW), "
+                                u"AVG(ID) OVER (ORDER BY ID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM NORVA_FIS.PESSOA ORDER BY ID",
+     u"10|1;10|1.5;2.5|2.5;9.5|3.5"},
+    {"SUM and AVG of nothing are NULL", u"SELECT SUM(VALOR), AVG(VALOR), SUM(DISTINCT ID) FROM NORVA_FIS.PESSOA WHERE ID > 9",
+     u"<null>|<null>|<null>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Numbers, OracleSemanticsCases, ::testing::ValuesIn(numberArithmetic));
+
+// Datetime arithmetic: a DATE plus or minus a number of days (fractions are
+// hours, minutes, seconds) is a DATE; a DATE minus a DATE is days.
+const Case dateArithmetic[] = {
+    {"a date plus a day", u"select date '2024-01-31' + 1 from dual", u"2024-02-01 00:00:00"},
+    {"a number plus a date", u"select 1 + date '2024-02-28' from dual", u"2024-02-29 00:00:00"},
+    {"an hour is 1/24", u"select date '2024-01-31' + 1/24 from dual", u"2024-01-31 01:00:00"},
+    {"the last second of a day", u"select trunc(date '2024-03-10') + 1 - 1/86400 from dual", u"2024-03-10 23:59:59"},
+    {"half a day back", u"select date '2024-01-01' - 0.5 from dual", u"2023-12-31 12:00:00"},
+    {"a date minus a date is days", u"select date '2024-01-07' - date '2024-01-01' from dual", u"6"},
+    {"fractions of a day between dates",
+     u"select to_date('2024-01-01 18:00:00', 'YYYY-MM-DD HH24:MI:SS') - date '2024-01-01' from dual", u".75"},
+    {"across a leap year", u"select date '2025-01-01' - date '2024-01-01' from dual", u"366"},
+    {"a column plus days compared with a date",
+     u"SELECT ID FROM NORVA_FIS.PESSOA WHERE NASCIMENTO + 365 > DATE '1991-01-01'", u"1"},
+    {"BETWEEN computed dates",
+     u"select count(*) from dual where date '2024-02-01' between date '2024-01-31' + 1 and date '2024-01-31' + 2", u"1"},
+    {"SYSDATE minus a day is earlier", u"select count(*) from dual where sysdate - 1 < sysdate and sysdate - sysdate = 0", u"1"},
+    {"a date plus a day in the select list of a view",
+     u"SELECT D FROM (SELECT NASCIMENTO + 1 D FROM NORVA_FIS.PESSOA WHERE ID = 3)", u"1986-01-01 13:45:00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dates, OracleSemanticsCases, ::testing::ValuesIn(dateArithmetic));
+
+// Data type comparison rules and implicit conversion: a text meeting a number
+// becomes a NUMBER, a text meeting a date a DATE, two text literals compare
+// blank-padded.
+const Case conversions[] = {
+    {"a number greater than a text", u"select count(*) from dual where 10 > '9'", u"1"},
+    {"a number equal to a text with decimals", u"select count(*) from dual where 1 = '1.0'", u"1"},
+    {"two text literals compare blank-padded", u"select count(*) from dual where 'abc' = 'abc  '", u"1"},
+    {"two text literals compare as texts", u"select count(*) from dual where '10' < '9'", u"1"},
+    {"a text in arithmetic", u"select '1' + 1, '2.5' * 2, 10 / ' 4 ' from dual", u"2|5|2.5"},
+    {"a filter on a computed column",
+     u"SELECT * FROM (SELECT ID, ID + 0 \"ID_FILIAL\" FROM NORVA_FIS.PESSOA) WHERE \"ID_FILIAL\" = '2'", u"2|2"},
+    {"a range filter on a column of a subquery",
+     u"SELECT ID FROM (SELECT ID FROM NORVA_FIS.PESSOA) T WHERE T.ID > '2' ORDER BY 1", u"3;4"},
+    {"a filter on a text column of a subquery stays textual",
+     u"SELECT ID FROM (SELECT ID, NOME FROM NORVA_FIS.PESSOA) WHERE \"NOME\" <> 'Ana' ORDER BY 1", u"2;3;4"},
+    {"a computed number against a text", u"SELECT ID FROM NORVA_FIS.PESSOA WHERE NVL(VALOR, 0) > '5' ORDER BY 1", u"1;4"},
+    {"a date column against a date text",
+     u"SELECT ID FROM (SELECT ID, NASCIMENTO FROM NORVA_FIS.PESSOA) WHERE NASCIMENTO = '1990-05-01'", u"1"},
+    {"a text column of a table against a text", u"SELECT ID FROM NORVA_FIS.PESSOA WHERE GRUPO = 'B'", u"3"},
+    {"a number column of a table against a text", u"SELECT ID FROM NORVA_FIS.PESSOA WHERE ID = '3'", u"3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Conversions, OracleSemanticsCases, ::testing::ValuesIn(conversions));
+
+// ROWNUM numbers the rows as they pass the WHERE clause, before the block
+// groups or sorts them; a condition only ever lets the first rows through.
+const Case rownum[] = {
+    {"COUNT of the first row", u"SELECT COUNT(*) FROM NORVA_FIS.PESSOA WHERE ROWNUM = 1", u"1"},
+    {"COUNT of the first rows that pass", u"SELECT COUNT(*), MAX(P.ID) FROM NORVA_FIS.PESSOA P WHERE P.ID > 1 AND ROWNUM <= 2", u"2|3"},
+    {"GROUP BY over the first rows",
+     u"SELECT GRUPO, COUNT(*) FROM NORVA_FIS.PESSOA WHERE ROWNUM < 4 GROUP BY GRUPO ORDER BY GRUPO", u"A|2;B|1"},
+    {"ROWNUM > 1 passes nothing", u"SELECT ID FROM NORVA_FIS.PESSOA WHERE ROWNUM > 1", u""},
+    {"ROWNUM >= 1 passes everything", u"SELECT ID FROM NORVA_FIS.PESSOA WHERE ROWNUM >= 1 ORDER BY ID", u"1;2;3;4"},
+    {"ROWNUM in the select list", u"SELECT ROWNUM, ID FROM (SELECT ID FROM NORVA_FIS.PESSOA ORDER BY ID DESC)",
+     u"1|4;2|3;3|2;4|1"},
+    {"ROWNUM counts only the rows that pass", u"SELECT ROWNUM, NOME FROM NORVA_FIS.PESSOA WHERE ID > 2 ORDER BY ID",
+     u"1|Carla;2|ação"},
+    {"ROWNUM in the list and in the condition",
+     u"SELECT ROWNUM R, ID FROM (SELECT ID FROM NORVA_FIS.PESSOA ORDER BY ID DESC) WHERE ROWNUM <= 2", u"1|4;2|3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rownum, OracleSemanticsCases, ::testing::ValuesIn(rownum));
+
+const Case functionsAndJoins[] = {
+    {"TRIM ... FROM", u"select trim(leading 'x' from 'xxaxx'), trim(trailing 'x' from 'xxaxx'), trim(both 'x' from 'xxaxx'), "
+                      u"trim('x' from 'xxaxx'), trim(leading from '  a  ') || '|' from dual",
+     u"axx|xxa|a|a|a  |"},
+    {"TRIM ... FROM a column", u"SELECT TRIM(TRAILING 'a' FROM NOME) FROM NORVA_FIS.PESSOA WHERE ID = 3", u"Carl"},
+    {"TRANSLATE replaces and drops", u"select translate('1.1.01-9', '.-', '/') from dual", u"1/1/019"},
+    {"MONTHS_BETWEEN of the same day", u"select months_between(date '2024-03-15', date '2024-01-15'), "
+                                       u"months_between(date '2024-01-01', date '2024-03-01') from dual", u"2|-2"},
+    {"MONTHS_BETWEEN of two month ends", u"select months_between(date '2024-03-31', date '2024-02-29') from dual", u"1"},
+    {"MONTHS_BETWEEN in 31sts", u"select round(months_between(date '1995-02-02', date '1995-01-01'), 8) from dual", u"1.03225806"},
+    {"ROUND of a date to the year", u"select round(date '2000-10-27', 'YEAR'), round(date '2000-06-30', 'YYYY') from dual",
+     u"2001-01-01 00:00:00|2000-01-01 00:00:00"},
+    {"ROUND of a date to the month", u"select round(date '2024-01-16', 'MM'), round(date '2024-01-15', 'MONTH') from dual",
+     u"2024-02-01 00:00:00|2024-01-01 00:00:00"},
+    {"ROUND of a date to the day", u"select round(to_date('2024-01-15 12:00:00', 'YYYY-MM-DD HH24:MI:SS')), "
+                                   u"round(to_date('2024-01-15 11:59:59', 'YYYY-MM-DD HH24:MI:SS')) from dual",
+     u"2024-01-16 00:00:00|2024-01-15 00:00:00"},
+    {"(+) keeps the rows without a partner",
+     u"SELECT P.ID, G.DESCRICAO FROM NORVA_FIS.PESSOA P, (SELECT 'A' GRUPO, 'Grupo A' DESCRICAO FROM DUAL) G "
+     u"WHERE P.GRUPO = G.GRUPO(+) ORDER BY P.ID",
+     u"1|Grupo A;2|Grupo A;3|<null>;4|<null>"},
+    {"(+) with conditions of both kinds",
+     u"SELECT P.ID, G.DESCRICAO FROM NORVA_FIS.PESSOA P, (SELECT 'A' GRUPO, 'Grupo A' DESCRICAO FROM DUAL) G "
+     u"WHERE G.GRUPO(+) = P.GRUPO AND G.DESCRICAO(+) LIKE 'X%' AND P.ID BETWEEN 2 AND 3 ORDER BY P.ID",
+     u"2|<null>;3|<null>"},
+    {"(+) on a computed condition",
+     u"select count(*), count(b.id) from norva_fis.pessoa a, norva_fis.pessoa b where b.id(+) = a.id + 10", u"4|0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FunctionsAndJoins, OracleSemanticsCases, ::testing::ValuesIn(functionsAndJoins));
+
+const Case groupingAndNames[] = {
+    {"grouped columns by alias and by name",
+     u"SELECT P.GRUPO, COUNT(*), MAX(NOME) FROM NORVA_FIS.PESSOA P WHERE GRUPO IS NOT NULL GROUP BY GRUPO ORDER BY 1",
+     u"A|2|bruno;B|1|Carla"},
+    {"a grouped expression", u"SELECT LOWER(GRUPO) G, COUNT(*) FROM NORVA_FIS.PESSOA GROUP BY LOWER(GRUPO) ORDER BY 1",
+     u"a|2;b|1;<null>|1"},
+    {"a grouped column inside an expression", u"SELECT GRUPO || '!', SUM(ID) / COUNT(*) FROM NORVA_FIS.PESSOA WHERE ID < 3 GROUP BY GRUPO",
+     u"A!|1.5"},
+    {"a quoted name in capitals is the plain name", u"SELECT \"ID\" FROM NORVA_FIS.PESSOA WHERE \"NOME\" = 'Ana'", u"1"},
+    {"a quoted alias keeps its case",
+     u"SELECT * FROM (SELECT ID \"Código\", NOME \"nome\" FROM NORVA_FIS.PESSOA) WHERE \"Código\" = 1 AND \"nome\" = 'Ana'",
+     u"1|Ana"},
+};
+
+INSTANTIATE_TEST_SUITE_P(GroupingAndNames, OracleSemanticsCases, ::testing::ValuesIn(groupingAndNames));
+
 struct HeadingCase {
     const char16_t* sql;
     const char16_t* names;
@@ -130,6 +273,13 @@ const HeadingCase headings[] = {
     {u"select count(i.id)qtde from norva_fis.pessoa i", u"QTDE"},
     {u"select norva.pkg_teste.resposta empresa from dual", u"EMPRESA"},
     {u"select * from (select id as \"Código\" from norva_fis.pessoa) where rownum = 1", u"Código"},
+    // A subquery's heading is its own text, never with the headings of the
+    // subqueries inside it.
+    {u"select (select (select max(id) from norva_fis.pessoa) from dual) from dual",
+     u"(SELECT(SELECT MAX(ID)FROM NORVA_FIS.PESSOA)FROM DUAL)"},
+    {u"select rownum, id from norva_fis.pessoa", u"ROWNUM|ID"},
+    {u"select 7/2, id * 2 dobro from norva_fis.pessoa", u"7/2|DOBRO"},
+    {u"select id \"Id\", nome \"nome\" from norva_fis.pessoa", u"Id|nome"},
 };
 
 void PrintTo(const HeadingCase& c, std::ostream* os)
@@ -148,6 +298,27 @@ TEST_P(ColumnHeadings, AreOraclesHeadings)
 
 INSTANTIATE_TEST_SUITE_P(Dialect, ColumnHeadings, ::testing::ValuesIn(headings));
 
+// Amounts as the suite stores them, many times over: binary floating point
+// would drift away from the cents.
+TEST_F(OracleSemantics, SumsOfManyAmountsKeepTheirCents)
+{
+    exec(u"CREATE TABLE NORVA_FIS.MOVIMENTO (VALOR NUMBER(15,2))"_s);
+    db_->beginTransaction();
+    engine::Statement insert(db_, u"INSERT INTO NORVA_FIS.MOVIMENTO VALUES (:valor)"_s);
+    for (int i = 0; i < 10000; ++i) {
+        insert.bind(0, 123456789.01);
+        insert.execute();
+    }
+    for (int i = 0; i < 1000; ++i) {
+        insert.bind(0, 0.07 * (i % 3));
+        insert.execute();
+    }
+    db_->commit();
+    EXPECT_EQ(query(u"SELECT SUM(VALOR) FROM NORVA_FIS.MOVIMENTO WHERE VALOR > 1"_s), u"1234567890100"_s);
+    EXPECT_EQ(query(u"SELECT SUM(VALOR), AVG(VALOR) FROM NORVA_FIS.MOVIMENTO WHERE VALOR < 1"_s), u"69.93|.06993"_s);
+    EXPECT_EQ(query(u"SELECT SUM(VALOR) - 1234567890100 FROM NORVA_FIS.MOVIMENTO"_s), u"69.93"_s);
+}
+
 TEST_F(OracleSemantics, DeleteWithoutFrom)
 {
     exec(u"DELETE norva_fis.pessoa WHERE id > 2"_s);
@@ -162,6 +333,24 @@ TEST_F(OracleSemantics, PlaceholderNamedSeveralTimesTakesOneValue)
                         u"AND :codigo = :Codigo ORDER BY ID"_s;
     EXPECT_EQ(query(sql, {{u"codigo"_s, 3.0}}), u"3"_s);
     EXPECT_EQ(query(sql, {{u":CODIGO"_s, 0.0}}), u"1;2;3;4"_s);
+}
+
+TEST_F(OracleSemantics, ViewsComputeAsQueriesDo)
+{
+    exec(u"CREATE VIEW NORVA_FIS.PESSOA_METADE AS SELECT ID, ID / 2 METADE, NASCIMENTO + 1 DIA_SEGUINTE "
+         u"FROM NORVA_FIS.PESSOA"_s);
+    EXPECT_EQ(query(u"SELECT METADE, DIA_SEGUINTE FROM NORVA_FIS.PESSOA_METADE WHERE ID = 3"_s),
+              u"1.5|1986-01-01 13:45:00"_s);
+}
+
+TEST_F(OracleSemantics, RownumBoundByAPlaceholder)
+{
+    EXPECT_EQ(query(u"SELECT ID FROM (SELECT ID FROM NORVA_FIS.PESSOA ORDER BY ID DESC) WHERE ROWNUM <= :n"_s,
+                    {{u"n"_s, 2.0}}),
+              u"4;3"_s);
+    EXPECT_EQ(query(u"SELECT COUNT(*) FROM NORVA_FIS.PESSOA WHERE ID > :minimo AND ROWNUM < :n"_s,
+                    {{u"n"_s, 3}, {u"minimo"_s, 0}}),
+              u"2"_s);
 }
 
 TEST_F(OracleSemantics, DigitPlaceholderNames)
@@ -208,6 +397,22 @@ const ErrorCase errors[] = {
     {u"INSERT INTO NORVA_FIS.PESSOA (ID) VALUES (1)", u"ORA-00001: unique constraint (NORVA_FIS.PESSOA) violated"},
     {u"SELECT 'open FROM DUAL", u"ORA-01756: quoted string not properly terminated"},
     {u"SELECT (1 FROM DUAL", u"ORA-00907: missing right parenthesis"},
+    {u"select 1/0 from dual", u"ORA-01476: divisor is equal to zero"},
+    {u"select 'a' + 1 from dual", u"ORA-01722: invalid number"},
+    {u"SELECT ID FROM (SELECT ID, NASCIMENTO FROM NORVA_FIS.PESSOA) WHERE NASCIMENTO = 'zzz'",
+     u"ORA-01858: a non-numeric character was found where a numeric was expected"},
+    {u"SELECT GRUPO, NOME FROM NORVA_FIS.PESSOA GROUP BY GRUPO", u"ORA-00979: not a GROUP BY expression"},
+    {u"SELECT ID, COUNT(*) FROM NORVA_FIS.PESSOA GROUP BY GRUPO", u"ORA-00979: not a GROUP BY expression"},
+    {u"SELECT GRUPO, NVL(VALOR, 0) FROM NORVA_FIS.PESSOA GROUP BY GRUPO", u"ORA-00979: not a GROUP BY expression"},
+    {u"SELECT ID FROM NORVA_FIS.PESSOA WHERE \"id\" = 1", u"ORA-00904: \"id\": invalid identifier"},
+    {u"SELECT \"Nome\" FROM NORVA_FIS.PESSOA", u"ORA-00904: \"Nome\": invalid identifier"},
+    {u"SELECT * FROM (SELECT ID IDADE FROM NORVA_FIS.PESSOA) WHERE \"IDADE\" = 'abc'", u"ORA-01722: invalid number"},
+    {u"SELECT ID FROM NORVA_FIS.PESSOA WHERE NVL(VALOR, 0) = 'x'", u"ORA-01722: invalid number"},
+    {u"SELECT ID FROM NORVA_FIS.PESSOA WHERE VALOR / (ID - 1) > 0", u"ORA-01476: divisor is equal to zero"},
+    {u"select date '2024-01-01' + date '2024-01-02' from dual", u"ORA-00975: date + date not allowed"},
+    {u"select 1 - date '2024-01-01' from dual", u"ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+    {u"select date '2024-01-01' * 2 from dual", u"ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+    {u"SELECT SUM(NASCIMENTO) FROM NORVA_FIS.PESSOA", u"ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
     {u"BEGIN NORVA.NAO_EXISTE(1); END;",
      u"ORA-06550: line 1, column 7:\nPLS-00201: identifier 'NORVA.NAO_EXISTE' must be declared\n"
      u"ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
@@ -229,5 +434,138 @@ TEST_P(OracleErrors, CarryOraclesText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialect, OracleErrors, ::testing::ValuesIn(errors));
+
+// --- what a column's declaration lets a statement store --------------------
+
+class ColumnDeclarations : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        exec(u"CREATE TABLE NORVA_FIS.LIMITES (ID NUMBER(4) PRIMARY KEY, SIGLA VARCHAR2(5), TIPO CHAR(1),"
+             " VALOR NUMBER(15,2), DIA DATE, LIVRE NUMBER)"_s);
+        exec(u"INSERT INTO NORVA_FIS.LIMITES (ID, SIGLA, VALOR, DIA) VALUES (1, 'abc', 10.5, DATE '2024-01-31')"_s);
+    }
+
+    QString stored() { return query(u"SELECT ID, SIGLA, TIPO, VALOR, DIA, LIVRE FROM NORVA_FIS.LIMITES ORDER BY ID"_s); }
+};
+
+struct RefusedCase {
+    const char* what;
+    const char16_t* sql;
+    const char16_t* expected;
+};
+
+const RefusedCase refusedValues[] = {
+    {"a date that is no date", u"INSERT INTO NORVA_FIS.LIMITES (ID, DIA) VALUES (2, 'zzz')",
+     u"ORA-01858: a non-numeric character was found where a numeric was expected"},
+    {"a day beyond the month's end", u"INSERT INTO NORVA_FIS.LIMITES (ID, DIA) VALUES (2, '2025-02-31')",
+     u"ORA-01839: date not valid for month specified"},
+    {"a date literal beyond the month's end", u"INSERT INTO NORVA_FIS.LIMITES (ID, DIA) VALUES (2, DATE '2025-02-31')",
+     u"ORA-01839: date not valid for month specified"},
+    {"a number for a date", u"INSERT INTO NORVA_FIS.LIMITES (ID, DIA) VALUES (2, 5)",
+     u"ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+    {"a text that is no number", u"INSERT INTO NORVA_FIS.LIMITES (ID, VALOR) VALUES (2, 'lots')", u"ORA-01722: invalid number"},
+    {"more integer digits than NUMBER(15,2) holds", u"INSERT INTO NORVA_FIS.LIMITES (ID, VALOR) VALUES (2, 1.2e17)",
+     u"ORA-01438: value larger than specified precision allowed for this column"},
+    {"rounding that reaches the precision", u"INSERT INTO NORVA_FIS.LIMITES (ID, VALOR) VALUES (2, 9999999999999.999)",
+     u"ORA-01438: value larger than specified precision allowed for this column"},
+    {"five digits in NUMBER(4)", u"INSERT INTO NORVA_FIS.LIMITES (ID) VALUES (12345)",
+     u"ORA-01438: value larger than specified precision allowed for this column"},
+    {"no precision still wants a number", u"INSERT INTO NORVA_FIS.LIMITES (ID, LIVRE) VALUES (2, 'x1')", u"ORA-01722: invalid number"},
+    {"six characters in VARCHAR2(5)", u"INSERT INTO NORVA_FIS.LIMITES (ID, SIGLA) VALUES (2, 'abcdef')",
+     u"ORA-12899: value too large for column \"NORVA_FIS\".\"LIMITES\".\"SIGLA\" (actual: 6, maximum: 5)"},
+    {"two characters in CHAR(1)", u"INSERT INTO NORVA_FIS.LIMITES (ID, TIPO) VALUES (2, 'AB')",
+     u"ORA-12899: value too large for column \"NORVA_FIS\".\"LIMITES\".\"TIPO\" (actual: 2, maximum: 1)"},
+    {"an update past the length", u"UPDATE NORVA_FIS.LIMITES SET SIGLA = SIGLA || 'def'",
+     u"ORA-12899: value too large for column \"NORVA_FIS\".\"LIMITES\".\"SIGLA\" (actual: 6, maximum: 5)"},
+    {"an update to a day that does not exist", u"UPDATE NORVA_FIS.LIMITES SET DIA = '2023-02-29 10:00:00'",
+     u"ORA-01839: date not valid for month specified"},
+    {"one bad row of several", u"INSERT INTO NORVA_FIS.LIMITES (ID, VALOR) SELECT 2, 1 FROM DUAL UNION ALL SELECT 3, 'x' FROM DUAL",
+     u"ORA-01722: invalid number"},
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class RefusedValues : public ColumnDeclarations, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedValues, FailWithOraclesErrorAndStoreNothing)
+{
+    const QString before = stored();
+    EXPECT_EQ(failure(QString::fromUtf16(GetParam().sql)), QString::fromUtf16(GetParam().expected));
+    EXPECT_EQ(stored(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, RefusedValues, ::testing::ValuesIn(refusedValues));
+
+struct StoredCase {
+    const char* what;
+    const char16_t* sql;
+    const char16_t* row2;  // ID|SIGLA|TIPO|VALOR|DIA|LIVRE as stored
+};
+
+const StoredCase storedValues[] = {
+    {"NUMBER(15,2) rounds half away from zero", u"INSERT INTO NORVA_FIS.LIMITES (ID, VALOR) VALUES (2, 1.005)",
+     u"2|<null>|<null>|1.01|<null>|<null>"},
+    {"negative amounts round the same way", u"INSERT INTO NORVA_FIS.LIMITES (ID, VALOR) VALUES (2, -2.345)",
+     u"2|<null>|<null>|-2.35|<null>|<null>"},
+    {"NUMBER(4) rounds to an integer", u"INSERT INTO NORVA_FIS.LIMITES (ID, VALOR) VALUES (1.5, 3)",
+     u"2|<null>|<null>|3|<null>|<null>"},
+    {"a numeric text becomes a number", u"INSERT INTO NORVA_FIS.LIMITES (ID, LIVRE) VALUES (2, ' 12.50 ')",
+     u"2|<null>|<null>|<null>|<null>|12.5"},
+    {"the longest text that fits", u"INSERT INTO NORVA_FIS.LIMITES (ID, SIGLA, TIPO) VALUES (2, 'ação!', 'S')",
+     u"2|ação!|S|<null>|<null>|<null>"},
+    {"a date text becomes a date", u"INSERT INTO NORVA_FIS.LIMITES (ID, DIA) VALUES (2, '2024-02-29')",
+     u"2|<null>|<null>|<null>|2024-02-29 00:00:00|<null>"},
+    {"an update rounds too", u"UPDATE NORVA_FIS.LIMITES SET ID = 2, VALOR = VALOR / 4",
+     u"2|abc|<null>|2.63|2024-01-31 00:00:00|<null>"},
+};
+
+void PrintTo(const StoredCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class StoredValues : public ColumnDeclarations, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredValues, TakeTheColumnsForm)
+{
+    exec(QString::fromUtf16(GetParam().sql));
+    EXPECT_EQ(query(u"SELECT ID, SIGLA, TIPO, VALOR, DIA, LIVRE FROM NORVA_FIS.LIMITES WHERE ID = 2"_s),
+              QString::fromUtf16(GetParam().row2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, StoredValues, ::testing::ValuesIn(storedValues));
+
+TEST_F(ColumnDeclarations, BindsAreCheckedLikeLiterals)
+{
+    EXPECT_EQ(failure(u"INSERT INTO NORVA_FIS.LIMITES (ID, SIGLA) VALUES (:id, :sigla)"_s,
+                      {{u"id"_s, 2}, {u"sigla"_s, QString(5000, u'x')}}),
+              u"ORA-12899: value too large for column \"NORVA_FIS\".\"LIMITES\".\"SIGLA\" (actual: 5000, maximum: 5)"_s);
+    exec(u"INSERT INTO NORVA_FIS.LIMITES (ID, VALOR, DIA) VALUES (:id, :valor, :dia)"_s,
+         {{u"id"_s, 3}, {u"valor"_s, 123456789.014}, {u"dia"_s, QDate(2025, 2, 28)}});
+    EXPECT_EQ(query(u"SELECT VALOR, DIA FROM NORVA_FIS.LIMITES WHERE ID = 3"_s), u"123456789.01|2025-02-28 00:00:00"_s);
+}
+
+TEST_F(ColumnDeclarations, AnAddedColumnFollowsItsDeclaration)
+{
+    exec(u"ALTER TABLE NORVA_FIS.LIMITES ADD NOTA VARCHAR2(2)"_s);
+    EXPECT_EQ(failure(u"UPDATE NORVA_FIS.LIMITES SET NOTA = 'abc'"_s),
+              u"ORA-12899: value too large for column \"NORVA_FIS\".\"LIMITES\".\"NOTA\" (actual: 3, maximum: 2)"_s);
+    EXPECT_EQ(failure(u"INSERT INTO NORVA_FIS.LIMITES (ID, SIGLA) VALUES (2, 'abcdef')"_s),
+              u"ORA-12899: value too large for column \"NORVA_FIS\".\"LIMITES\".\"SIGLA\" (actual: 6, maximum: 5)"_s);
+}
+
+TEST_F(ColumnDeclarations, SessionPrivateTablesFollowTheirDeclarations)
+{
+    exec(u"CREATE GLOBAL TEMPORARY TABLE NORVA_FIS.RASCUNHO (SIGLA VARCHAR2(2)) ON COMMIT PRESERVE ROWS"_s);
+    EXPECT_EQ(failure(u"INSERT INTO NORVA_FIS.RASCUNHO VALUES ('abc')"_s),
+              u"ORA-12899: value too large for column \"NORVA_FIS\".\"RASCUNHO\".\"SIGLA\" (actual: 3, maximum: 2)"_s);
+    auto other = open();
+    EXPECT_THROW(other->execute(u"INSERT INTO NORVA_FIS.RASCUNHO VALUES ('abc')"_s), engine::OracleError);
+}
 
 }  // namespace

@@ -227,6 +227,26 @@ TEST_F(QtDriverTest, TypedValuesRoundTrip)
     }
 }
 
+// Oracle's arithmetic reaches Qt with the types its results have: an exact
+// quotient as a double, an integral result as an integer, a date plus days
+// as a date-time.
+TEST_F(QtDriverTest, ComputedValuesArriveTyped)
+{
+    QSqlQuery select(db_);
+    ASSERT_TRUE(select.prepare(u"SELECT 7/2, 10/5, DATE '2024-02-28' + 1 + 1/24, :texto * 2, "
+                               u"DATE '2024-03-01' - DATE '2024-02-28' FROM DUAL"_s));
+    select.bindValue(u":texto"_s, u"2.5"_s);
+    ASSERT_TRUE(select.exec()) << select.lastError().text().toStdString();
+    ASSERT_TRUE(select.next());
+    const QVariant expected[] = {3.5, qlonglong(2), QDateTime(QDate(2024, 2, 29), QTime(1, 0)), qlonglong(5),
+                                 qlonglong(2)};
+    for (int column = 0; column < int(std::size(expected)); ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(select.value(column).metaType(), expected[column].metaType());
+        EXPECT_EQ(select.value(column), expected[column]);
+    }
+}
+
 TEST_F(QtDriverTest, ScrollableQueryRevisitsRowsItHasRead)
 {
     insertNumbers(5);
@@ -407,6 +427,21 @@ TEST_F(QtDriverTest, ErrorsCarryTheOracleTextUnchanged)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t"_s).toInt(), 0);
 }
 
+TEST_F(QtDriverTest, ATextWithANulByteOrASecondStatementRunsNothing)
+{
+    ASSERT_TRUE(QSqlQuery(db_).exec(u"INSERT INTO t (n) VALUES (1)"_s));
+    const std::pair<QString, QString> cases[] = {
+        {u"DELETE FROM t "_s + QChar(u'\0') + u" WHERE n = -1"_s, u"ORA-00911: invalid character"_s},
+        {u"DELETE FROM t WHERE n = -1; DELETE FROM t"_s, u"ORA-00933: SQL command not properly ended"_s},
+    };
+    for (const auto& [sql, error] : cases) {
+        QSqlQuery query(db_);
+        EXPECT_FALSE(query.exec(sql));
+        EXPECT_EQ(query.lastError().databaseText(), error);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t"_s).toInt(), 1);
+    }
+}
+
 TEST_F(QtDriverTest, FailureWhileReadingRowsReachesLastError)
 {
     run(u"INSERT INTO t (n, s) VALUES (1, '1')"_s);
@@ -570,6 +605,8 @@ TEST_F(QtDriverTest, CatalogueListsTablesAndEscapesOnlyWhatNeedsIt)
     EXPECT_TRUE(tables.contains(u"t"_s, Qt::CaseInsensitive));
     EXPECT_FALSE(tables.contains(u"v"_s, Qt::CaseInsensitive));
     EXPECT_TRUE(db_.tables(QSql::Views).contains(u"v"_s, Qt::CaseInsensitive));
+    run(u"CREATE TABLE \"Notas\" (n NUMBER)"_s);
+    EXPECT_TRUE(db_.tables(QSql::Tables).contains(u"Notas"_s));  // a quoted name keeps its case
 
     const std::pair<QString, QString> identifiers[] = {
         {u"T"_s, u"T"_s},

@@ -1,8 +1,10 @@
 // Randomised checks of the statement rewriting: arbitrary and truncated input
-// never crashes it, and the content of a string literal never changes on its
-// way through the engine.
+// never crashes it, crafted input (NUL bytes, several statements, deep nesting,
+// long operator chains) costs time in proportion to its length, and the
+// content of a string literal never changes on its way through the engine.
 #include "EngineFixture.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include "sql/Program.h"
@@ -75,6 +77,73 @@ TEST(RewriterRandom, RandomBytesAsTextNeverCrash)
         for (int k = 0; k < length; ++k)
             text += QChar(char16_t(random.bounded(1, 0x250)));
         compileSafely(text);
+    }
+}
+
+// A bound in proportion to an input's length: far above what the rewriting
+// needs when it is linear (even under the sanitizers), far below what a
+// quadratic or exponential one takes on the longest inputs here.
+qint64 millisecondsFor(const QString& text)
+{
+    constexpr qint64 base = 2000;
+    constexpr qint64 charactersPerMillisecond = 100;
+    return base + text.size() / charactersPerMillisecond;
+}
+
+void compileInTime(const QString& text)
+{
+    QElapsedTimer timer;
+    timer.start();
+    compileSafely(text);
+    EXPECT_LT(timer.elapsed(), millisecondsFor(text)) << "for an input of " << text.size() << " characters";
+}
+
+// One crafted shape, `size` times over.
+QString crafted(QRandomGenerator& random, int size)
+{
+    QString text = u"SELECT "_s;
+    switch (random.bounded(6)) {
+    case 0:  // scalar subqueries nested without aliases, as deep as SQLite's expression depth allows
+        size = size % 1000 + 1;
+        text += u"(SELECT "_s.repeated(size) + u"1"_s + u" FROM DUAL)"_s.repeated(size) + u" FROM DUAL"_s;
+        break;
+    case 1:  // one long || chain
+        text += u"'a' || "_s.repeated(size) + u"'b' FROM DUAL"_s;
+        break;
+    case 2:  // many separate || groups
+        text += u"1 FROM DUAL WHERE "_s + u"('a' || 'b' || X) = 'c' AND "_s.repeated(size) + u"1 = 1"_s;
+        break;
+    case 3:  // || chains nested in parentheses and arithmetic
+        text += u"('a' || ("_s.repeated(size) + u"1 + 2 || 'z'"_s + u") || 'b')"_s.repeated(size) + u" FROM DUAL"_s;
+        break;
+    case 4:  // several statements
+        text += u"1 FROM DUAL; SELECT "_s.repeated(size) + u"1 FROM DUAL"_s;
+        break;
+    default:  // NUL bytes anywhere
+        text += u"'x"_s + QString(QChar(u'\0')) + u"' || "_s.repeated(size) + u"1 FROM DUAL"_s;
+        break;
+    }
+    return text;
+}
+
+TEST(RewriterRandom, CraftedInputCostsTimeInProportionToItsLength)
+{
+    QRandomGenerator random(140);
+    for (int round = 0; round < 60; ++round)
+        compileInTime(crafted(random, random.bounded(1, 20000)));
+}
+
+TEST(RewriterRandom, ArbitraryInputWithNulBytesAndSeveralStatementsNeverCrashes)
+{
+    QStringList pieces = fragments;
+    pieces << QString(QChar(u'\0')) << u"; SELECT 1 FROM DUAL"_s << u"(SELECT "_s << u" || 'a'"_s;
+    QRandomGenerator random(911);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int count = random.bounded(1, 60);
+        for (int k = 0; k < count; ++k)
+            text += pieces[random.bounded(int(pieces.size()))];
+        compileInTime(text);
     }
 }
 

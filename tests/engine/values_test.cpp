@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 #include "norva/engine/Values.h"
@@ -48,6 +49,25 @@ TEST(ValuesTest, ParseNumberAcceptsOnlyOracleNumericLiterals)
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+// In Sao Paulo, 2018-11-04 began at 01:00: no local date-time is midnight.
+TEST(ValuesTest, AMidnightThatDaylightSavingSkipsIsStillThatDate)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const QByteArray text = "2018-11-04 00:00:00";
+    const auto fromUtf8 = parseDateText(text.constData(), text.size());
+    const auto fromText = parseDateText(QString::fromLatin1(text));
+    zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+    tzset();
+    for (const auto& value : {fromUtf8, fromText}) {
+        ASSERT_TRUE(value && value->isValid());
+        EXPECT_EQ(value->date(), QDate(2018, 11, 4));
+        EXPECT_EQ(value->time(), QTime(0, 0));
+        EXPECT_EQ(toDateText(*value), QString::fromLatin1(text));
+    }
 }
 
 TEST(ValuesTest, DateTextIsExactlyTheStoredForm)

@@ -1,6 +1,10 @@
 #include "LibraryTest.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMutex>
@@ -35,6 +39,19 @@ forms::MessageAnswer ScriptedUserInterface::message(const QString& text, forms::
 int ScriptedUserInterface::showModal(QDialog& dialog)
 {
     return onModal ? onModal(dialog) : int(QDialog::Rejected);
+}
+
+QString toolTipAt(QAbstractItemView& grid, const QModelIndex& index)
+{
+    // A tooltip still fading out from an earlier cell would answer instead.
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    grid.scrollTo(index);
+    const QRect cell = grid.visualRect(index);
+    const QPoint at(cell.left() + 4, cell.center().y());
+    QHelpEvent event(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid.viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 QStringList ScriptedUserInterface::texts() const

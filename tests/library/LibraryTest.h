@@ -16,6 +16,8 @@
 #include "SuiteStandIns.h"
 #include "norva/engine/Connection.h"
 
+class QAbstractItemView;
+class QModelIndex;
 struct norva_db;
 
 namespace norva::test {
@@ -53,6 +55,10 @@ public:
     ~LogCapture();
     static QStringList lines();
 };
+
+// The tooltip a grid shows when the mouse rests on the cell at `index` (the
+// cell is scrolled into view first); empty when it shows none.
+QString toolTipAt(QAbstractItemView& grid, const QModelIndex& index);
 
 // A real database file in a temporary folder with the suite's stand-ins, the
 // host's handle on it, and the library loaded with settings that point at it.

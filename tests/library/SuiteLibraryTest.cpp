@@ -1,6 +1,7 @@
 #include "SuiteLibraryTest.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "core/Handle.h"
 #include "host/DBSync.h"
@@ -67,6 +68,31 @@ void SuiteLibraryTest::insert(const Inconsistency& row)
          {u"documento"_s, row.documento},
          {u"data"_s, row.data.startOfDay()},
          {u"descricao"_s, row.descricao}});
+}
+
+QList<SuiteLibraryTest::PdfWord> SuiteLibraryTest::pdfWords(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {u"-bbox"_s, path, u"-"_s});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed: " << pdftotext.readAllStandardError().toStdString();
+        return {};
+    }
+    static const QRegularExpression item(
+        uR"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re"_s);
+    constexpr double mmPerPoint = 25.4 / 72;
+    QList<PdfWord> words;
+    int page = 0;
+    const QString boxes = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QRegularExpressionMatch& match : item.globalMatch(boxes)) {
+        if (match.captured(1).isNull()) {  // a new page
+            ++page;
+            continue;
+        }
+        words.append({match.captured(3), page, match.captured(1).toDouble() * mmPerPoint,
+                      match.captured(2).toDouble() * mmPerPoint});
+    }
+    return words;
 }
 
 QStringList SuiteLibraryTest::pdfPages(const QString& path)

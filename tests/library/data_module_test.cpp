@@ -122,8 +122,9 @@ TEST_F(TranslationFileTest, TheSecondLanguageOfTheFileOrItsLastIsApplied)
         QString language;
         QString yes;  // Qt's "&Yes" as the library's windows then show it
     };
+    // Without a file, Qt's own Portuguese; the file's language has the last word.
     const Case cases[] = {
-        {"no file", QString(), QString(), u"&Yes"_s},
+        {"no file", QString(), QString(), u"&Sim"_s},
         {"one language", u"; texts\n[Português]\nQPlatformTheme|&Yes=&Sim\n"_s, u"Português"_s, u"&Sim"_s},
         {"three languages", u"[Português]\nQPlatformTheme|&Yes=&Sim\n\n[Español]\nQPlatformTheme|&Yes=&Sí\n"
                             u"[English]\nQPlatformTheme|&Yes=&Yes\n"_s,
@@ -161,7 +162,7 @@ TEST_F(TranslationFileTest, AMalformedFileIsReportedAndTheLoadGoesOn)
         ASSERT_NE(data::DataModule_Library, nullptr);
         EXPECT_FALSE(module().cxLocalizer.isActive());
         EXPECT_EQ(ui_.texts(), QStringList{message});
-        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), u"&Yes"_s);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), u"&Sim"_s);  // Qt's own Portuguese
         application_.reset();
     }
 }

@@ -1,9 +1,12 @@
 // The inconsistency review form: its grid and count, its header defaults and
 // its printed report, read back from a PDF file.
 #include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QFile>
@@ -290,6 +293,78 @@ TEST_F(InconsistencyReviewTest, ImprimeOpensThePrintDialogAndPrintsWhatItChose)
         EXPECT_TRUE(ui_.messages.isEmpty());
     }
     EXPECT_TRUE(pdfPages(path).join(QString()).contains(u"DOC-IMPRESSO"_s));
+}
+
+TEST_F(InconsistencyReviewTest, TheGridShowsOneLinePerRowAndACutDescriptionWholeAsATooltip)
+{
+    const QString text = u"Conta contábil inexistente\nno plano de contas da empresa. "_s.repeated(8);
+    insert({1, day, "NF", u"DOC-LONGO"_s, text});
+    auto form = create();
+    form->show();
+    QTableView& grid = *form->cxGrid1DBTableView1;
+    const QModelIndex description = grid.model()->index(0, 5);
+    auto* cells = qobject_cast<QStyledItemDelegate*>(grid.itemDelegateForIndex(description));
+    ASSERT_NE(cells, nullptr);
+    const QString shown = cells->displayText(description.data(), grid.locale());
+    EXPECT_FALSE(shown.contains(u'\n') || shown.contains(QChar::LineSeparator)) << shown.toStdString();
+    EXPECT_LT(grid.rowHeight(0), 2 * grid.fontMetrics().lineSpacing());
+    EXPECT_EQ(toolTipAt(grid, description), description.data().toString());
+    EXPECT_EQ(toolTipAt(grid, grid.model()->index(0, 4)), QString());  // "DOC-LONGO" fits
+}
+
+// The print dialog hands the printer back with its own page settings when it
+// is accepted: the report still stands where the layout puts it, word for
+// word where a PDF printed directly has it.
+TEST_F(InconsistencyReviewTest, ThroughThePrintDialogEveryTextStandsWhereADirectPdfHasIt)
+{
+    insert({1, day, "NF", u"DOC-IMPRESSO"_s, u"Conta sem plano de contas"_s, 4711});
+    auto form = create();
+    const QString directPath = out_.filePath(u"direto.pdf"_s);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(directPath);
+    form->printTo(printer);
+    const QList<PdfWord> direct = pdfWords(directPath);
+
+    const QString chosenPath = out_.filePath(u"pelo-dialogo.pdf"_s);
+    ui_.onModal = [&](QDialog& dialog) {
+        // The user picks printing to a file and presses Print.
+        dialog.show();
+        auto* printers = dialog.findChild<QComboBox*>(u"printers"_s);
+        auto* fileName = dialog.findChild<QLineEdit*>(u"filename"_s);
+        EXPECT_TRUE(printers && fileName);
+        if (printers && fileName) {
+            printers->setCurrentIndex(printers->count() - 1);
+            fileName->setText(chosenPath);
+        }
+        dialog.accept();
+        return dialog.result();
+    };
+    form->B_Imprime->click();
+    EXPECT_TRUE(ui_.messages.isEmpty());
+    const QList<PdfWord> chosen = pdfWords(chosenPath);
+
+    ASSERT_FALSE(direct.isEmpty());
+    ASSERT_EQ(chosen.size(), direct.size());
+    for (qsizetype i = 0; i < direct.size(); ++i) {
+        SCOPED_TRACE(direct[i].text.toStdString());
+        EXPECT_EQ(chosen[i].text, direct[i].text);
+        EXPECT_EQ(chosen[i].page, direct[i].page);
+        EXPECT_NEAR(chosen[i].left, direct[i].left, 0.05);
+        EXPECT_NEAR(chosen[i].top, direct[i].top, 0.05);
+    }
+    // Both where the layout puts them, 6.35 mm in from the paper's edges.
+    const auto at = [&chosen](const QString& text) {
+        for (const PdfWord& word : chosen) {
+            if (word.text == text)
+                return word;
+        }
+        ADD_FAILURE() << text.toStdString() << " is not printed";
+        return PdfWord{};
+    };
+    EXPECT_NEAR(at(u"Empresa:"_s).left, 6.35 + 0.794, 0.15);
+    EXPECT_NEAR(at(u"Relação"_s).top, 6.35 + 11.377, 0.3);
+    EXPECT_NEAR(at(u"DOC-IMPRESSO"_s).left, 6.35 + 86.519, 0.15);
 }
 
 TEST_F(InconsistencyReviewTest, AFailureToOpenTheListLeavesNoForm)

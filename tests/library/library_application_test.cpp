@@ -1,6 +1,11 @@
 // The library's application object: load and LibExit, the load-time objects,
 // the exception dispatch, the main form and the short date format.
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLocale>
 #include <QStyle>
 #include <QWidget>
@@ -115,6 +120,38 @@ TEST_F(LibraryTest, AHostsApplicationObjectIsUsedAndLeftAsItWas)
     EXPECT_EQ(QApplication::palette(), palette);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), u"&Yes"_s);
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+}
+
+TEST_F(LibraryTest, AnApplicationObjectOfTheLibrarysOwnShowsQtsTextsInPortuguese)
+{
+    load();
+    ASSERT_TRUE(application_->ownsQtApplication());
+    QMessageBox box(QMessageBox::Question, u"Confirmação"_s, u"Confirma ?"_s, QMessageBox::Yes | QMessageBox::No);
+    QLineEdit editor;
+    std::unique_ptr<QMenu> editorMenu(editor.createStandardContextMenu());
+    QStringList editorItems;
+    for (const QAction* item : editorMenu->actions()) {
+        if (!item->isSeparator())
+            editorItems << item->text().section(u'\t', 0, 0);
+    }
+    struct Case {
+        const char* what;
+        QString shown;
+        QString portuguese;
+    };
+    const Case cases[] = {
+        {"message box Yes", box.button(QMessageBox::Yes)->text(), u"&Sim"_s},
+        {"message box No", box.button(QMessageBox::No)->text(), u"&Não"_s},
+        {"Enter in a search grid's menu",
+         search::C_PesquisaGlobal::F_PesquisaGlobal->OK1->shortcut().toString(QKeySequence::NativeText), u"Enter"_s},
+        {"Enter in the error dialog's menu", forms::F_Erro->Fechar1->shortcut().toString(QKeySequence::NativeText),
+         u"Enter"_s},
+        {"editor menu", editorItems.join(u','),
+         u"&Desfazer,&Refazer,Recor&tar,&Copiar,C&olar,Excluir,Selecionar tudo"_s},
+        {"print dialog", QCoreApplication::translate("QPrintDialog", "Print"), u"Imprimir"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, c.portuguese) << c.what;
 }
 
 TEST_F(LibraryTest, DispatchHandsFailuresToTheInstalledHandler)

@@ -115,11 +115,16 @@ protected:
         QStringList tables;
         while (list.next())
             tables << list.value(0).toString();
+        // The posting's run log keeps the row of a failed run on purpose,
+        // rollback or not (with its number in SQLite's counters).
+        const QString runLog = u"NORVA_FIS.LOG_CONTABILIZACAO"_s;
+        tables.removeAll(runLog);
         QCryptographicHash digest(QCryptographicHash::Sha256);
         for (const QString& table : tables) {
             QSqlQuery rows(db);
             rows.setForwardOnly(true);
-            rows.exec(u"SELECT * FROM \"%1\" ORDER BY ROWID"_s.arg(table));
+            rows.exec(u"SELECT * FROM \"%1\" %2 ORDER BY ROWID"_s.arg(
+                table, table == u"sqlite_sequence" ? u"WHERE NAME <> '%1'"_s.arg(runLog) : QString()));
             while (rows.next()) {
                 for (int column = 0; column < rows.record().count(); ++column)
                     digest.addData((rows.value(column).toString() + u'\x1f').toUtf8());

@@ -1,6 +1,7 @@
 #include "SuiteFixture.h"
 
 #include "norva/suite/Database.h"
+#include "norva/suite/RunLog.h"
 
 namespace norva::test {
 
@@ -12,6 +13,12 @@ void SuiteTest::SetUp()
 {
     EngineTest::SetUp();
     suite::createSchema(*db_, rolePassword);
+}
+
+void SuiteTest::TearDown()
+{
+    suite::waitForRunLog();
+    EngineTest::TearDown();
 }
 
 QString SuiteTest::runBlock(const QString& block, const QVariantHash& binds)

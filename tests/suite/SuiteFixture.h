@@ -26,6 +26,9 @@ protected:
     };
 
     void SetUp() override;
+    // A failed posting's run-log row is written on a thread of its own; none
+    // may outlive the test's file.
+    void TearDown() override;
 
     // Runs a block the way the screens do, returning the Oracle text of its
     // failure or an empty string.

@@ -81,6 +81,61 @@ TEST_F(DatabaseFile, NeverOverwritesAFileWithoutForce)
     EXPECT_EQ(leftovers(), QStringList{u"suite.norvadb"_s});
 }
 
+// A session that committed and was killed leaves its log beside the file.
+TEST_F(DatabaseFile, ANewDatabaseNeverTakesInTheLogOfAnEndedSession)
+{
+    suite::createDatabase(file(), demo(1, 10));
+    {
+        auto killed = open(file());
+        killed->execute(u"DELETE FROM NORVA_FIS.CONTA_CONTABIL"_s);
+        for (const char* suffix : {"-wal", "-shm"})
+            ASSERT_TRUE(QFile::copy(file() + QLatin1StringView(suffix), file(u"left"_s) + QLatin1StringView(suffix)));
+    }
+    ASSERT_TRUE(QFile::remove(file()));
+    for (const char* suffix : {"-wal", "-shm"})
+        ASSERT_TRUE(QFile::rename(file(u"left"_s) + QLatin1StringView(suffix), file() + QLatin1StringView(suffix)));
+
+    suite::createDatabase(file(), demo(1, 10));
+    suite::createDatabase(file(u"reference.norvadb"_s), demo(1, 10));
+    EXPECT_EQ(contents(file()), contents(file(u"reference.norvadb"_s)));
+    EXPECT_EQ(rowsOf(file(), u"SELECT * FROM PRAGMA_INTEGRITY_CHECK"_s), u"ok"_s);
+}
+
+TEST_F(DatabaseFile, ANewDatabaseWaitsUntilNoRunningSessionHoldsTheOldOnesLog)
+{
+    suite::createDatabase(file(), demo(1, 10));
+    auto running = open(file());
+    running->execute(u"DELETE FROM NORVA_FIS.CONTA_CONTABIL"_s);
+    ASSERT_TRUE(QFile::remove(file()));
+
+    const QString failure = failureOf([&] { suite::createDatabase(file(), demo(1, 10)); });
+    EXPECT_TRUE(failure.startsWith(u"ORA-27040: "_s)) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(u"a running session has it open"_s)) << failure.toStdString();
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_TRUE(QFile::exists(file() + u"-wal"_s));
+
+    running->close();
+    EXPECT_NO_THROW(suite::createDatabase(file(), demo(1, 10)));
+}
+
+TEST_F(DatabaseFile, NeverFollowsALinkAndMakesTheFilePrivate)
+{
+    const QString target = file(u"elsewhere.norvadb"_s);
+    ASSERT_TRUE(QFile::link(target, file()));
+    for (const bool force : {false, true}) {
+        suite::CreateOptions options = demo(1, 10);
+        options.force = force;
+        const QString failure = failureOf([&] { suite::createDatabase(file(), options); });
+        EXPECT_TRUE(failure.startsWith(u"ORA-27040: "_s)) << failure.toStdString();
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_TRUE(QFileInfo(file()).isSymLink());
+    }
+
+    ASSERT_TRUE(QFile::remove(file()));
+    suite::createDatabase(file(), demo(1, 10));
+    EXPECT_EQ(permissionBits(file()), 0600);
+}
+
 TEST_F(DatabaseFile, ForceReplacesTheFileOnlyWithACompleteOne)
 {
     suite::createDatabase(file(), demo(1, 300));
@@ -176,6 +231,7 @@ protected:
         QFile f(file(u"senha.txt"_s));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return f.fileName();
     }
 
@@ -282,6 +338,19 @@ TEST_F(CreateCommand, RefusesAnUnusablePasswordWithoutEchoingIt)
     const CommandResult missing = run({u"--role-password-file"_s, file(u"nenhum.txt"_s), file()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.startsWith(u"norva-db: cannot read the role password file"_s)) << missing.err.toStdString();
+}
+
+TEST_F(CreateCommand, RefusesAPasswordFileOthersMayRead)
+{
+    for (const auto readable : {QFileDevice::ReadGroup, QFileDevice::ReadOther}) {
+        const QString secret = passwordFile("Segredo1\n");
+        QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner | readable);
+        const CommandResult result = run({u"--role-password-file"_s, secret, file()});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, u"norva-db: the role password file %1 can be read by other users (chmod 600 to use it)\n"_s
+                                  .arg(secret));
+        EXPECT_FALSE(QFile::exists(file()));
+    }
 }
 
 }  // namespace

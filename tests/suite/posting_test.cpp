@@ -2,121 +2,13 @@
 #include <QDate>
 #include <QDateTime>
 
-#include "SuiteFixture.h"
+#include "PostingFixture.h"
 
 using namespace norva;
 using namespace norva::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Account codes of the fixture's chart (the same in every company).
-enum Account : int {
-    Caixa = 4,
-    Bancos = 5,
-    Vendas = 9,
-    Disponivel = 3,    // synthetic
-    CaixaAntigo = 10,  // inactive
-    CaixaNovo = 11,    // flagged as of invalid structure
-    Unknown = 999,
-};
-
-struct Movement {
-    qint64 id;
-    qint64 company;
-    qint64 branch;  // 0: head office
-    int origin;
-    QString date;   // as stored, possibly with a time of day
-    QVariant value;
-    QVariant debit;
-    QVariant credit;
-    QString situation = u"A"_s;
-};
-
-class Posting : public SuiteTest {
-protected:
-    void SetUp() override
-    {
-        SuiteTest::SetUp();
-        // 1 is a head company with the branch company 2 (posted with it) and
-        // the affiliate 3 (posted on its own); 4 posts online.
-        exec(u"INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Indústria São João Ltda')"_s);
-        exec(u"INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'São João Campinas')"_s);
-        exec(u"INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'Transportadora São João')"_s);
-        exec(u"INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (4, 'Vale Verde')"_s);
-        exec(u"INSERT INTO NORVA_FIS.FILIAL VALUES (1, 1, 2, 1, 0)"_s);
-        exec(u"INSERT INTO NORVA_FIS.FILIAL VALUES (2, 1, 3, 2, 1)"_s);
-        for (int company : {1, 3, 4}) {
-            exec(u"INSERT INTO NORVA.CONFIG_NORVA_EMPRESA VALUES (:e, :online, '9.9.99.999')"_s,
-                 {{u"e"_s, company}, {u"online"_s, company == 4 ? 1 : 0}});
-            insertChart(company);
-        }
-        // 2024 is closed; 2025 open, its one closing cancelled.
-        exec(u"INSERT INTO NORVA_FIS.CONFIGURACAO_EXERCICIO VALUES (14, 1, '2024', DATE '2024-01-01', "
-             u"DATE '2024-12-31', 'E')"_s);
-        exec(u"INSERT INTO NORVA_FIS.CONFIGURACAO_EXERCICIO VALUES (15, 1, '2025', DATE '2025-01-01', "
-             u"DATE '2025-12-31', 'A')"_s);
-        exec(u"INSERT INTO NORVA_FIS.ENCERRAMENTO_EXERCICIO VALUES (1, 14, DATE '2024-12-31', NULL)"_s);
-        exec(u"INSERT INTO NORVA_FIS.ENCERRAMENTO_EXERCICIO VALUES (2, 15, DATE '2025-06-30', DATE '2025-07-02')"_s);
-
-        for (const Movement& m : march)
-            insert(m);
-    }
-
-    void insertChart(int company)
-    {
-        insertAccounts(company, {
-            {1, u"1", u"S", {}, 1, 1},           {2, u"1.1", u"S", 1, 1, 1},         {3, u"1.1.01", u"S", 2, 1, 1},
-            {4, u"1.1.01.001", u"A", 3, 1, 1},  {5, u"1.1.01.002", u"A", 3, 1, 1},  {6, u"3", u"S", {}, 1, 1},
-            {7, u"3.1", u"S", 6, 1, 1},         {8, u"3.1.01", u"S", 7, 1, 1},      {9, u"3.1.01.001", u"A", 8, 1, 1},
-            {10, u"1.1.01.009", u"A", 3, 1, 0}, {11, u"1.1.01.004", u"A", 3, 0, 1},
-        });
-    }
-
-    void insert(const Movement& m)
-    {
-        exec(u"INSERT INTO NORVA_FIS.INTEGRACAO_CONTABIL (ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, ID_FILIAL, "
-             u"ID_ORIGEM, DATA_MOVIMENTO, ESPECIE, CHAVE, DOCUMENTO, VALOR, CONTA_DEBITO, CONTA_CREDITO, HISTORICO, "
-             u"SITUACAO) VALUES (:id, :e, :f, :o, TO_DATE(:d, 'YYYY-MM-DD HH24:MI:SS'), 'NF-E', :id, 'DOC' || :id, "
-             u":v, :deb, :cred, 'HISTÓRICO ' || :id, :s)"_s,
-             {{u"id"_s, m.id},
-              {u"e"_s, m.company},
-              {u"f"_s, m.branch ? QVariant(m.branch) : QVariant()},
-              {u"o"_s, m.origin},
-              {u"d"_s, m.date.size() == 10 ? m.date + u" 00:00:00"_s : m.date},
-              {u"v"_s, m.value},
-              {u"deb"_s, m.debit},
-              {u"cred"_s, m.credit},
-              {u"s"_s, m.situation}});
-    }
-
-    QString posted() { return query(u"SELECT ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.LANCAMENTO_CONTABIL ORDER BY 1"_s); }
-    QString inconsistencies()
-    {
-        return query(u"SELECT ID_INTEGRACAO_CONTABIL, DESCRICAO_ERRO FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
-                     u"ORDER BY 1"_s);
-    }
-    QString journal()
-    {
-        return dump(u"NORVA_FIS.LANCAMENTO_CONTABIL"_s, u"ID_LANCAMENTO"_s) + u"\n"_s +
-               dump(u"NORVA_FIS.LANCAMENTO_CONTABIL_ITEM"_s, u"ID_LANCAMENTO_ITEM"_s);
-    }
-
-    static inline const QDate marchFirst{2025, 3, 1};
-    static inline const QDate marchLast{2025, 3, 31};
-
-    // Company 1's March 2025, around it its days before and after, company 3's
-    // March and a cancelled movement.
-    static inline const Movement march[] = {
-        {101, 1, 0, 2, u"2025-03-01"_s, 100.0, Caixa, Vendas},
-        {102, 1, 0, 3, u"2025-03-15"_s, 250.5, Bancos, Caixa},
-        {103, 1, 1, 2, u"2025-03-31 15:30:00"_s, 40.0, Caixa, Vendas},
-        {104, 1, 0, 2, u"2025-04-01"_s, 10.0, Caixa, Vendas},
-        {105, 1, 0, 2, u"2025-02-28"_s, 20.0, Caixa, Vendas},
-        {106, 1, 0, 2, u"2025-03-10"_s, 30.0, Caixa, Vendas, u"C"_s},
-        {301, 3, 2, 2, u"2025-03-05"_s, 70.0, Caixa, Vendas},
-    };
-};
 
 TEST_F(Posting, EachMovementBecomesABalancedEntryOfItsValue)
 {
@@ -133,7 +25,7 @@ TEST_F(Posting, EachMovementBecomesABalancedEntryOfItsValue)
               u"4|-80.5;5|250.5;9|-170"_s);
     EXPECT_EQ(query(u"SELECT DISTINCT CODIGO_EMPRESA, ID_FILIAL, DATA_LANCAMENTO, USUARIO FROM "
                     u"NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_INTEGRACAO_CONTABIL = 103"_s),
-              u"1|1|2025-03-31 15:30:00|NORVA"_s);
+              u"1|1|2025-03-31 00:00:00|NORVA"_s);  // an entry is dated by the day
     EXPECT_EQ(inconsistencies(), QString());
 }
 
@@ -155,7 +47,8 @@ const Scope scopes[] = {
     {"bounds excluded", 1, 0, {2025, 3, 2}, {2025, 3, 30}, 0, u"102"},
     {"last day with a time of day", 1, 0, {2025, 3, 31}, {2025, 3, 31}, 0, u"103"},
     {"days around the month", 1, 0, {2025, 2, 28}, {2025, 4, 1}, 0, u"101;102;103;104;105"},
-    {"affiliate's own branch", 3, 3, {2025, 3, 1}, {2025, 3, 31}, 0, u"301"},
+    // The only choice the screen gives an affiliate: all of its books.
+    {"affiliate's own branch", 3, 3, {2025, 3, 1}, {2025, 3, 31}, 0, u"301;302"},
     {"company without movements", 4, 0, {2025, 3, 1}, {2025, 3, 31}, 0, u""},
 };
 
@@ -199,6 +92,10 @@ const Fault faults[] = {
      u"O valor do movimento deve ser maior que zero."},
     {"closed year", {201, 1, 0, 2, u"2024-12-20"_s, 5.0, Caixa, Vendas},
      u"A data do movimento pertence a um exercício encerrado."},
+    {"branch of another company", {201, 1, 2, 2, u"2025-03-20"_s, 5.0, Caixa, Vendas},
+     u"A filial 2 não pertence à empresa 1."},
+    {"same debit and credit", {201, 1, 0, 2, u"2025-03-20"_s, 5.0, Caixa, Caixa},
+     u"As contas de débito e de crédito são a mesma."},
     {"several problems", {201, 1, 0, 2, u"2024-12-20"_s, 0.0, Caixa, Unknown},
      u"A data do movimento pertence a um exercício encerrado. O valor do movimento deve ser maior que zero. "
      u"Conta de crédito 999 não cadastrada."},
@@ -311,17 +208,172 @@ TEST_F(Posting, OnlinePostingIsAllOrNothing)
 TEST_F(Posting, AMovementPostedWithOtherDataIsNotPostedTwice)
 {
     ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
+    const QString entryOf101 =
+        query(u"SELECT ID_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_INTEGRACAO_CONTABIL = 101"_s);
     exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET DATA_MOVIMENTO = DATE '2025-05-10' "
          u"WHERE ID_INTEGRACAO_CONTABIL = 101"_s);
+    insert({501, 1, 0, 3, u"2025-05-12"_s, 8.0, Caixa, Vendas});
 
-    const QString failure = post(1, 0, QDate(2025, 5, 1), QDate(2025, 5, 31));
-    EXPECT_TRUE(failure.startsWith(u"ORA-20004: O movimento 101 já foi contabilizado"_s)) << failure.toStdString();
-    EXPECT_EQ(posted(), u"101;102;103"_s);
+    // May posts what it can and says where the moved movement stands.
+    ASSERT_EQ(post(1, 0, QDate(2025, 5, 1), QDate(2025, 5, 31)), QString());
+    EXPECT_EQ(posted(), u"101;102;103;501"_s);
+    EXPECT_EQ(inconsistencies(), u"101|O movimento já foi contabilizado no lançamento "_s + entryOf101 +
+                                     u" de 01/03/2025 (empresa 1, matriz, origem 2), com empresa, filial, origem ou "
+                                     u"data diferentes das atuais. Contabilize de novo o período daquele lançamento "
+                                     u"para removê-lo e depois este."_s);
 
+    exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
     ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
     ASSERT_EQ(post(1, 0, QDate(2025, 5, 1), QDate(2025, 5, 31)), QString());
     EXPECT_EQ(query(u"SELECT DATA_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_INTEGRACAO_CONTABIL = 101"_s),
               u"2025-05-10 00:00:00"_s);
+    EXPECT_EQ(inconsistencies(), QString());
+}
+
+// Posted while 2024 was still open, then 2024 was closed.
+class PostedInAClosedYear : public Posting {
+protected:
+    void SetUp() override
+    {
+        Posting::SetUp();
+        insert({201, 1, 0, 2, u"2024-06-10"_s, 5.0, Caixa, Vendas});
+        setClosing2024(false);
+        EXPECT_EQ(post(1, 0, QDate(2024, 1, 1), QDate(2024, 12, 31)), QString());
+        setClosing2024(true);
+        closedYear_ = closedJournal();
+        entryOf201_ =
+            query(u"SELECT ID_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_INTEGRACAO_CONTABIL = 201"_s);
+    }
+
+    void setClosing2024(bool inForce)
+    {
+        exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = :c WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s,
+             {{u"c"_s, inForce ? QVariant() : QVariant(QDate(2025, 1, 5))}});
+    }
+
+    QString closedJournal()
+    {
+        return query(u"SELECT l.*, i.* FROM NORVA_FIS.LANCAMENTO_CONTABIL l JOIN NORVA_FIS.LANCAMENTO_CONTABIL_ITEM i "
+                     u"ON i.ID_LANCAMENTO = l.ID_LANCAMENTO WHERE l.DATA_LANCAMENTO < DATE '2025-01-01' "
+                     u"ORDER BY i.ID_LANCAMENTO_ITEM"_s);
+    }
+
+    QString closedYear_;
+    QString entryOf201_;
+};
+
+TEST_F(PostedInAClosedYear, MovedIntoAnOpenYearIsReportedAndTheRestPosts)
+{
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET DATA_MOVIMENTO = DATE '2025-03-12' "
+         u"WHERE ID_INTEGRACAO_CONTABIL = 201"_s);
+
+    for (double branchKey : {0.0, 1.0}) {
+        exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
+        ASSERT_EQ(post(1, branchKey, marchFirst, marchLast), QString());
+        EXPECT_EQ(posted(), u"101;102;103;201"_s);  // 201 by its entry of 2024
+        EXPECT_EQ(inconsistencies(), u"201|O movimento já foi contabilizado no lançamento "_s + entryOf201_ +
+                                         u" de 10/06/2024 (empresa 1, matriz, origem 2), num exercício encerrado, e "
+                                         u"foi alterado depois; aquele lançamento permanece e o movimento não é "
+                                         u"contabilizado de novo."_s);
+        EXPECT_EQ(closedJournal(), closedYear_);
+    }
+
+    // A run over both years reports it once.
+    exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
+    ASSERT_EQ(post(1, 0, QDate(2024, 1, 1), marchLast), QString());
+    EXPECT_EQ(query(u"SELECT ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s), u"201"_s);
+    EXPECT_EQ(closedJournal(), closedYear_);
+}
+
+struct LateChange {
+    const char* name;
+    const char16_t* change;  // an UPDATE of movement 201
+    const char16_t* description;
+};
+
+const LateChange lateChanges[] = {
+    {"value", u"SET VALOR = 7", u"o valor passou de 5 a 7."},
+    {"cancelled", u"SET SITUACAO = 'C'", u"foi cancelado."},
+    {"re-dated in the closed year", u"SET DATA_MOVIMENTO = DATE '2024-07-01'",
+     u"a empresa, a filial, a origem ou a data mudou."},
+    {"moved out of the run's scope", u"SET DATA_MOVIMENTO = DATE '2025-09-01'",
+     u"a empresa, a filial, a origem ou a data mudou."},
+    {"other origin", u"SET ID_ORIGEM = 3", u"a empresa, a filial, a origem ou a data mudou."},
+    {"other accounts", u"SET CONTA_CREDITO = 5", u"as contas mudaram."},
+    {"cancelled with another value", u"SET SITUACAO = 'C', VALOR = 9",
+     u"foi cancelado. o valor passou de 5 a 9."},
+};
+
+class PostingLateChange : public PostedInAClosedYear, public ::testing::WithParamInterface<LateChange> {};
+
+TEST_P(PostingLateChange, IsReportedByARunTouchingTheClosedYearAndTheEntryStays)
+{
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL "_s + QString::fromUtf16(GetParam().change) +
+         u" WHERE ID_INTEGRACAO_CONTABIL = 201"_s);
+    ASSERT_EQ(post(1, 0, QDate(2024, 12, 1), marchLast), QString());
+    EXPECT_EQ(query(u"SELECT * FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s),
+              u"1|201|NF-E|DOC201|2024-06-10 00:00:00|O movimento mudou depois do encerramento do exercício em que "
+              u"foi contabilizado: "_s +
+                  QString::fromUtf16(GetParam().description) + u" O lançamento "_s + entryOf201_ +
+                  u" de 10/06/2024 permanece como foi contabilizado.|201"_s);
+    EXPECT_EQ(closedJournal(), closedYear_);
+
+    // A run that does not touch the closed year says nothing of it.
+    exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
+    ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
+    EXPECT_EQ(inconsistencies(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Posting, PostingLateChange, ::testing::ValuesIn(lateChanges),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             std::erase(name, '\'');
+                             return name;
+                         });
+
+TEST_F(Posting, ADayOutsideEveryFiscalYearIsReportedNotPosted)
+{
+    insert({601, 1, 0, 2, u"2026-01-10"_s, 5.0, Caixa, Vendas});
+    ASSERT_EQ(post(1, 0, QDate(2025, 12, 1), QDate(2026, 1, 31)), QString());
+    EXPECT_EQ(posted(), QString());
+    EXPECT_EQ(inconsistencies(),
+              u"601|A data do movimento não pertence a nenhum exercício configurado da empresa."_s);
+}
+
+TEST_F(Posting, AMovementKeptUnderABranchCompanyIsReportedByItsHeadCompany)
+{
+    // Company 2 is branch 1 of company 1 and has no books of its own.
+    insert({202, 2, 0, 2, u"2025-03-20"_s, 5.0, Caixa, Vendas});
+    const QString report = u"202|O movimento está na empresa 2, filial 1 da empresa 1 e contabilizada com ela: ele "
+                           u"deve estar na empresa 1 com a filial 1."_s;
+    const struct {
+        double branchKey;
+        QString inconsistencies;
+    } runs[] = {{0, report}, {2, report}, {1, QString()}};
+    for (const auto& run : runs) {
+        exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
+        ASSERT_EQ(post(1, run.branchKey, marchFirst, marchLast), QString());
+        EXPECT_EQ(inconsistencies(), run.inconsistencies) << run.branchKey;
+    }
+    EXPECT_EQ(posted(), u"101;102;103"_s);
+}
+
+TEST_F(Posting, EntryNumbersAreNeverUsedAgain)
+{
+    auto numbers = [&] {
+        return query(u"SELECT MIN(ID_LANCAMENTO), MAX(ID_LANCAMENTO) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s) + u"|"_s +
+               query(u"SELECT MIN(ID_LANCAMENTO_ITEM), MAX(ID_LANCAMENTO_ITEM) FROM "
+                     u"NORVA_FIS.LANCAMENTO_CONTABIL_ITEM"_s);
+    };
+    ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
+    EXPECT_EQ(numbers(), u"1|3|1|6"_s);
+    // The re-run removes entries 1 to 3 and their lines; the new ones follow them.
+    ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
+    EXPECT_EQ(numbers(), u"4|6|7|12"_s);
+    ASSERT_EQ(post(1, 0, marchFirst, marchLast, 3), QString());
+    EXPECT_EQ(query(u"SELECT ID_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_ORIGEM = 3"_s), u"7"_s);
 }
 
 struct BadCall {
@@ -348,6 +400,12 @@ const BadCall badCalls[] = {
      u"ORA-20001: O período inicial não pode ser maior que o final."},
     {"unknown origin", 1.0, 0.0, march1, march31, 55.0, u"ORA-20001: A origem 55 não está cadastrada."},
     {"text for a number", u"um"_s, 0.0, march1, march31, 0.0, u"ORA-06502: PL/SQL: numeric or value error"},
+    {"a company beyond any key", 1e300, 0.0, march1, march31, 0.0,
+     u"ORA-06502: PL/SQL: numeric or value error: number precision too large"},
+    {"a branch beyond any key", 1.0, 9.3e18, march1, march31, 0.0,
+     u"ORA-06502: PL/SQL: numeric or value error: number precision too large"},
+    {"an origin beyond any key", 1.0, 0.0, march1, march31, 1e19,
+     u"ORA-06502: PL/SQL: numeric or value error: number precision too large"},
 };
 
 class PostingCall : public Posting, public ::testing::WithParamInterface<BadCall> {};

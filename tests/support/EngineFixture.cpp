@@ -1,6 +1,9 @@
 #include "EngineFixture.h"
 
+#include <sys/stat.h>
+
 #include <QDateTime>
+#include <QFile>
 
 #include "norva/engine/Values.h"
 
@@ -41,6 +44,14 @@ QString columnNames(engine::Statement& statement)
     for (int c = 0; c < statement.columnCount(); ++c)
         names << statement.columnName(c);
     return names.join(u'|');
+}
+
+int permissionBits(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
 }
 
 void EngineTest::SetUp()

@@ -22,6 +22,9 @@ QString show(const QVariant& value);
 QString rows(engine::Statement& statement);
 QString columnNames(engine::Statement& statement);
 
+// A file's permission bits, as chmod takes them (0600).
+int permissionBits(const QString& path);
+
 // A fresh database file in a temporary folder, opened in the default session.
 class EngineTest : public ::testing::Test {
 protected:

@@ -14,6 +14,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int digestIterations = 20000;
+// Oracle's limit for a role's password. Checked before hashing: the digest's
+// cost grows with the password's length.
+constexpr qsizetype longestPassword = 30;
 
 // PBKDF2-HMAC-SHA256 with one output block: passwords are kept only as salted,
 // slow digests, never as text.
@@ -96,6 +99,8 @@ void createRole(sqlite3* db, const QString& role, const QString& password)
     native::run(db, "CREATE TABLE IF NOT EXISTS \"NORVA$ROLES\"(NAME TEXT PRIMARY KEY, SALT BLOB, DIGEST BLOB)");
     if (Query(db, "SELECT 1 FROM \"NORVA$ROLES\" WHERE NAME = ?1").bind(1, role).step())
         throw OracleError(1921, u"role name '%1' conflicts with another user or role name"_s.arg(role));
+    if (password.size() > longestPassword)
+        throw OracleError(988, u"missing or invalid password(s)"_s);
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
     Query insert(db, "INSERT INTO \"NORVA$ROLES\"(NAME, SALT, DIGEST) VALUES (?1, ?2, ?3)");
@@ -116,7 +121,7 @@ void verifyRole(sqlite3* db, const QString& role, const QString& password)
     const QByteArray expected = query.bytes(1);
     if (expected.isEmpty())
         return;  // a role without a password
-    if (password.isEmpty() || !sameBytes(digest(password, salt), expected))
+    if (password.isEmpty() || password.size() > longestPassword || !sameBytes(digest(password, salt), expected))
         throw OracleError(ora::InvalidRolePassword, u"missing or invalid password for role '%1'"_s.arg(role));
 }
 

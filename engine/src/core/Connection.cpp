@@ -3,15 +3,21 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QUrl>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "core/Catalog.h"
+#include "core/ColumnRules.h"
 #include "core/Modules.h"
 #include "core/Native.h"
 #include "functions/OracleFunctions.h"
+#include "norva/engine/DatabaseFiles.h"
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
 #include "norva/engine/Statement.h"
+#include "platform/FileSystemRules.h"
 #include "sql/Program.h"
 
 namespace norva::engine {
@@ -30,6 +36,10 @@ public:
         if (auto it = programs_.constFind(text); it != programs_.cend())
             return *it;
         auto program = std::make_shared<const Program>(engine::compile(text));
+        // A role statement holds its password, in the text and the program:
+        // it goes once it has run, rather than staying with the connection.
+        if (program->kind == Program::Kind::SetRole || program->kind == Program::Kind::CreateRole)
+            return program;
         if (programs_.size() >= capacity)
             programs_.clear();
         programs_.insert(text, program);
@@ -72,6 +82,32 @@ void callRoutine(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
 }
 
+// A file the user may only read is served read-only. Its log's index needs a
+// folder it can be made in, unless the log is there already; in a read-only
+// folder without one, nobody can be writing the file, which is then read as
+// it stands.
+enum class Access { ReadWrite, ReadOnly, Unchanging };
+
+Access accessTo(const QFileInfo& file)
+{
+    if (!file.exists())
+        return Access::ReadWrite;
+    const bool folderWritable = QFileInfo(file.absolutePath()).isWritable();
+    if (file.isWritable() && folderWritable)
+        return Access::ReadWrite;
+    if (folderWritable || QFileInfo::exists(file.filePath() + u"-wal"_s))
+        return Access::ReadOnly;
+    return Access::Unchanging;
+}
+
+QByteArray uriOf(const QFileInfo& file, Access access)
+{
+    QByteArray uri = "file:" + QUrl::toPercentEncoding(file.absoluteFilePath(), "/");
+    if (access == Access::Unchanging)
+        uri += "?immutable=1";
+    return uri;
+}
+
 void currentUser(sqlite3_context* context, int, sqlite3_value**)
 {
     auto* connection = static_cast<Connection*>(sqlite3_user_data(context));
@@ -85,11 +121,23 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
 {
     if (!session)
         session = Session::defaultSession();
-    if (!options.create && !QFileInfo::exists(path))
+    const QFileInfo file(path);
+    if (!options.create && !file.exists())
         throw OracleError(12154, u"TNS:could not resolve the connect identifier specified"_s);
+    if (file.exists() && !file.isReadable())
+        throw OracleError(27041, u"unable to open file %1: permission denied"_s.arg(path));
+    // Opening an empty file would make it a database; one that is no
+    // database is not to be turned into one.
+    if (!options.create && file.size() == 0)
+        throw OracleError(27047, u"unable to read the header block of file %1: the file is empty"_s.arg(path));
+    if (options.create && !file.exists())
+        removeStaleCompanions(path);
+    platform::applyFileSystemRules();
+    const Access access = accessTo(file);
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (options.create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int flags = (access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI | (options.create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(uriOf(file, access).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         OracleError failure = native::error(db, rc);
         sqlite3_close_v2(db);
@@ -103,8 +151,10 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
         // unknown one is an error, never a string literal.
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        if (access == Access::ReadWrite)
+            native::run(db, "PRAGMA journal_mode=WAL;");
         native::run(db,
-                    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
+                    "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
                     "PRAGMA case_sensitive_like=ON; PRAGMA cache_size=-32768;");
         sqlite3_busy_timeout(db, 10000);
         registerOracleFunctions(db);
@@ -203,9 +253,12 @@ bool Connection::inTransaction() const
     return db_ && sqlite3_get_autocommit(db_) == 0;
 }
 
+// A transaction is begun to write: it takes the write lock at once, where the
+// busy timeout applies. Once a transaction has read, SQLite refuses its first
+// write at once while another session writes, without waiting.
 void Connection::beginTransaction()
 {
-    native::run(native(), "BEGIN");
+    native::run(native(), "BEGIN IMMEDIATE");
 }
 
 void Connection::commit()
@@ -224,20 +277,52 @@ void Connection::rollback()
     reopenBlockSavepoints();
 }
 
-void Connection::openBlock()
+void Connection::openBlock(bool writes)
 {
+    const bool begins = writes && !inTransaction();
+    if (begins)
+        native::run(native(), "BEGIN IMMEDIATE");
+    try {
+        native::run(native(), savepointStatement("SAVEPOINT", blockDepth_ + 1).constData());
+    } catch (...) {
+        if (begins)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
     ++blockDepth_;
-    native::run(native(), savepointStatement("SAVEPOINT", blockDepth_).constData());
+    blockWrites_.push_back(writes);
+    if (begins)
+        transactionDepth_ = blockDepth_;
 }
 
 void Connection::closeBlock(bool succeeded)
 {
     const int depth = blockDepth_--;
+    blockWrites_.pop_back();
     if (!db_)
         return;
     if (!succeeded)
         sqlite3_exec(db_, savepointStatement("ROLLBACK TO", depth).constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(db_, savepointStatement("RELEASE", depth).constData(), nullptr, nullptr, nullptr);
+    if (depth != transactionDepth_)
+        return;
+    transactionDepth_ = 0;
+    if (!succeeded) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    try {
+        native::run(db_, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void Connection::setBlockWrites(bool writes)
+{
+    if (!blockWrites_.empty())
+        blockWrites_.back() = writes;
 }
 
 QByteArray Connection::savepointStatement(const char* verb, int depth)
@@ -249,6 +334,11 @@ QByteArray Connection::savepointStatement(const char* verb, int depth)
 // running need theirs back so that a later failure undoes only their own work.
 void Connection::reopenBlockSavepoints()
 {
+    transactionDepth_ = 0;
+    if (std::find(blockWrites_.cbegin(), blockWrites_.cend(), true) != blockWrites_.cend()) {
+        native::run(native(), "BEGIN IMMEDIATE");
+        transactionDepth_ = 1;
+    }
     for (int depth = 1; depth <= blockDepth_; ++depth)
         native::run(native(), savepointStatement("SAVEPOINT", depth).constData());
 }
@@ -272,6 +362,7 @@ void Connection::createSessionTable(const QString& name, const QString& definiti
 {
     catalog::addSessionTable(native(), name, definition);
     native::run(native(), definition.toUtf8().constData());
+    columns::enforce(native(), definition);
 }
 
 void Connection::createIndex(const QString& name, const QString& table, const QString& definition)
@@ -293,8 +384,10 @@ void Connection::requireModule(const QString& name)
 
 void Connection::createSessionTables()
 {
-    for (const QString& definition : catalog::sessionTables(native()))
+    for (const QString& definition : catalog::sessionTables(native())) {
         native::run(native(), definition.toUtf8().constData());
+        columns::enforce(native(), definition);
+    }
 }
 
 }  // namespace norva::engine

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QLibrary>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSet>
 
 #include "norva/engine/Errors.h"
@@ -24,10 +23,11 @@ namespace {
 
 void load(const QString& name)
 {
-    // The name comes from the database file: it may only name a module of
-    // the engine's own installation, never a path.
-    static const QRegularExpression plainName(u"^[a-z][a-z0-9_]{0,63}$"_s);
-    if (!plainName.match(name).hasMatch())
+    // The name comes from the database file, and loading a library runs its
+    // load-time code: only the routine modules installed with the engine
+    // load, never another library of its folder, never a path.
+    static const QSet<QString> routineModules = {u"norva_suite"_s};
+    if (!routineModules.contains(name))
         missing(name);
 
     static QMutex mutex;

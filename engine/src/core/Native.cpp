@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "norva/engine/Values.h"
+#include "sql/QuotedNames.h"
 
 namespace norva::engine::native {
 
@@ -178,7 +179,7 @@ QString quotedPath(const QString& dotted)
 {
     QStringList parts;
     for (const QString& part : dotted.split(u'.'))
-        parts << u'"' + part.toUpper() + u'"';
+        parts << u'"' + sql::decodedName(part.toUpper()) + u'"';
     return parts.join(u'.');
 }
 
@@ -194,8 +195,12 @@ OracleError error(sqlite3* db, int resultCode)
     const int primary = resultCode & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return OracleError(ora::ResourceBusy, u"resource busy and acquire with NOWAIT specified or timeout expired"_s);
-    if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB)
-        return OracleError(12154, u"TNS:could not resolve the connect identifier specified"_s);
+    if (primary == SQLITE_CANTOPEN)
+        return OracleError(27041, u"unable to open file: %1"_s.arg(message));
+    if (primary == SQLITE_NOTADB)
+        return OracleError(27047, u"unable to read the header block of file: %1"_s.arg(message));
+    if (primary == SQLITE_READONLY)
+        return OracleError(16000, u"database open for read-only access"_s);
     if (primary == SQLITE_TOOBIG)
         return OracleError(ora::ValueTooLarge, u"value too large for column"_s);
     if (primary == SQLITE_MISUSE)

@@ -22,25 +22,27 @@ Registry& registry()
     return r;
 }
 
-void add(Routine::Kind kind, const QString& name, int minArguments, int maxArguments, Routine::Body body)
+void add(Routine::Kind kind, const QString& name, int minArguments, int maxArguments, Routine::Body body,
+         Routine::Effect effect)
 {
     Registry& r = registry();
     QWriteLocker locker(&r.lock);
     const QString key = name.toUpper();
-    r.routines.insert(key, Routine{kind, key, minArguments, maxArguments, std::move(body)});
+    r.routines.insert(key, Routine{kind, key, minArguments, maxArguments, std::move(body), effect});
     ++r.version;
 }
 
 }  // namespace
 
-void Routines::addProcedure(const QString& name, int minArguments, int maxArguments, Routine::Body body)
+void Routines::addProcedure(const QString& name, int minArguments, int maxArguments, Routine::Body body,
+                            Routine::Effect effect)
 {
-    add(Routine::Kind::Procedure, name, minArguments, maxArguments, std::move(body));
+    add(Routine::Kind::Procedure, name, minArguments, maxArguments, std::move(body), effect);
 }
 
 void Routines::addFunction(const QString& name, int minArguments, int maxArguments, Routine::Body body)
 {
-    add(Routine::Kind::Function, name, minArguments, maxArguments, std::move(body));
+    add(Routine::Kind::Function, name, minArguments, maxArguments, std::move(body), Routine::Effect::Database);
 }
 
 std::optional<Routine> Routines::find(const QString& name)

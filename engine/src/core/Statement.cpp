@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
+#include "core/ColumnRules.h"
 #include "core/Native.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
 #include "sql/Program.h"
+#include "sql/QuotedNames.h"
 
 namespace norva::engine {
 
@@ -168,6 +172,7 @@ void Statement::runQuery()
         failAndReset(db, native_, rc);
     rowsAffected_ = sqlite3_changes64(db);
     sqlite3_reset(native_);
+    columns::enforce(db, program_->sql.text);
 }
 
 void Statement::runBlock()
@@ -175,7 +180,7 @@ void Statement::runBlock()
     const auto& steps = program_->steps;
     if (stepNatives_.size() != steps.size())
         stepNatives_.assign(steps.size(), nullptr);
-    connection_->openBlock();
+    connection_->openBlock(program_->writes);
     const BlockStep* current = nullptr;
     try {
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -184,9 +189,11 @@ void Statement::runBlock()
             case BlockStep::Kind::Nothing:
                 break;
             case BlockStep::Kind::Commit:
+                connection_->setBlockWrites(restWrites(i));
                 connection_->commit();
                 break;
             case BlockStep::Kind::Rollback:
+                connection_->setBlockWrites(restWrites(i));
                 connection_->rollback();
                 break;
             case BlockStep::Kind::Sql:
@@ -214,6 +221,14 @@ void Statement::runBlock()
         throw inBlock(OracleError(ora::InternalError, QString::fromUtf8(e.what())), *current);
     }
     connection_->closeBlock(true);
+}
+
+// Whether a step after `index` may change the database file: after a commit,
+// only then does the block need the write lock again.
+bool Statement::restWrites(size_t index) const
+{
+    const auto& steps = program_->steps;
+    return std::any_of(steps.begin() + qsizetype(index) + 1, steps.end(), [](const BlockStep& s) { return s.writes; });
 }
 
 // Runs one statement of a block to its end; with `row`, collects the values of
@@ -263,7 +278,7 @@ int Statement::columnCount() const
 
 QString Statement::columnName(int column) const
 {
-    return QString::fromUtf8(sqlite3_column_name(native_, column));
+    return sql::decodedName(QString::fromUtf8(sqlite3_column_name(native_, column)));
 }
 
 QMetaType Statement::columnType(int column) const

@@ -38,6 +38,17 @@ std::optional<DateFields> readDateFields(const Char* text, qsizetype length)
     return f;
 }
 
+// A DATE has no time zone; a local date-time of a moment that a
+// daylight-saving change skips (midnight of some Brazilian spring days) is
+// invalid in Qt, so such a value keeps its fields as a UTC date-time.
+QDateTime dateTimeOf(const DateFields& f)
+{
+    const QDate date(f.year, f.month, f.day);
+    const QTime time(f.hour, f.minute, f.second);
+    QDateTime local(date, time);
+    return local.isValid() ? local : QDateTime(date, time, Qt::UTC);
+}
+
 // Powers of ten of the leading digit that Oracle still prints without exponent.
 constexpr int largestPlainExponent = 37;
 constexpr int smallestPlainExponent = -30;
@@ -86,7 +97,7 @@ std::optional<QDateTime> parseDateText(QStringView text)
     const auto f = readDateFields(text.utf16(), text.size());
     if (!f)
         return std::nullopt;
-    return QDateTime(QDate(f->year, f->month, f->day), QTime(f->hour, f->minute, f->second));
+    return dateTimeOf(*f);
 }
 
 std::optional<QDateTime> parseDateText(const char* utf8, qsizetype length)
@@ -104,7 +115,7 @@ std::optional<QDateTime> parseDateText(const char* utf8, qsizetype length)
         return *it;
     if (made.size() >= 65536)
         made.clear();
-    return *made.insert(key, QDateTime(QDate(f->year, f->month, f->day), QTime(f->hour, f->minute, f->second)));
+    return *made.insert(key, dateTimeOf(*f));
 }
 
 bool isDateText(const char* utf8, int length)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
+#include "functions/ExactNumber.h"
 #include "functions/FunctionSupport.h"
 #include "norva/engine/Clock.h"
 #include "norva/engine/Errors.h"
@@ -54,6 +56,28 @@ Result lastDay(const Args& a)
     return toDateText(QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), date->time()));
 }
 
+// Whole months when both days are the same day of the month or both the last
+// of their months; otherwise the difference of the days (with their times)
+// counts in 31sts of a month.
+Result monthsBetween(const Args& a)
+{
+    const auto later = a.date(0);
+    const auto earlier = a.date(1);
+    if (!later || !earlier)
+        return {};
+    const QDate x = later->date();
+    const QDate y = earlier->date();
+    const qint64 months = (qint64(x.year()) - y.year()) * 12 + x.month() - y.month();
+    const bool bothLast = x.day() == x.daysInMonth() && y.day() == y.daysInMonth();
+    if (x.day() == y.day() || bothLast)
+        return months;
+    const qint64 seconds = (qint64(x.day()) - y.day()) * 86400 + later->time().msecsSinceStartOfDay() / 1000 -
+                           earlier->time().msecsSinceStartOfDay() / 1000;
+    const auto fraction = ExactNumber::fromInteger(seconds).dividedBy(ExactNumber::fromInteger(31 * 86400));
+    const auto total = ExactNumber::fromInteger(months).plus(*fraction);
+    return total->toDouble();
+}
+
 Result sysdate(const Args&)
 {
     return toDateText(serverNow());
@@ -62,6 +86,7 @@ Result sysdate(const Args&)
 const FunctionDef definitions[] = {
     {"ADD_MONTHS", 2, 2, addMonths},
     {"LAST_DAY", 1, 1, lastDay},
+    {"MONTHS_BETWEEN", 2, 2, monthsBetween},
     {"SYSDATE", 0, 0, sysdate, false},
 };
 
@@ -72,30 +97,91 @@ std::span<const FunctionDef> dateFunctions()
     return definitions;
 }
 
-Result truncDate(const Args& a)
+namespace {
+
+struct DateAndUnit {
+    QDateTime date;
+    Unit unit;
+};
+
+// The date argument and the unit its format model names ('DD' when omitted).
+std::optional<DateAndUnit> dateAndUnit(const Args& a)
 {
     const auto date = a.date(0);
     const auto model = a.has(1) ? a.text(1) : QStringLiteral("DD");
     if (!date || !model)
-        return {};
+        return std::nullopt;
     const QString key = model->trimmed();
     const auto* found = std::find_if(std::begin(truncUnits), std::end(truncUnits), [&key](const auto& u) {
         return key.compare(u.model, Qt::CaseInsensitive) == 0;
     });
     if (found == std::end(truncUnits))
         fail(ora::DateFormatNotRecognized, QStringLiteral("date format not recognized"));
+    // Computed on the fields alone (as UTC), so that no daylight-saving
+    // change of the machine's zone moves them.
+    return DateAndUnit{QDateTime(date->date(), date->time(), Qt::UTC), found->unit};
+}
 
-    const QDate d = date->date();
-    const QTime t = date->time();
-    switch (found->unit) {
-    case Unit::Year: return toDateText(QDate(d.year(), 1, 1));
-    case Unit::Quarter: return toDateText(QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1));
-    case Unit::Month: return toDateText(QDate(d.year(), d.month(), 1));
-    case Unit::Day: return toDateText(d);
-    case Unit::Hour: return toDateText(QDateTime(d, QTime(t.hour(), 0)));
-    case Unit::Minute: return toDateText(QDateTime(d, QTime(t.hour(), t.minute())));
+QDateTime truncated(const QDateTime& value, Unit unit)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    switch (unit) {
+    case Unit::Year: return QDateTime(QDate(d.year(), 1, 1), QTime(0, 0), Qt::UTC);
+    case Unit::Quarter: return QDateTime(QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1), QTime(0, 0), Qt::UTC);
+    case Unit::Month: return QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0), Qt::UTC);
+    case Unit::Day: return QDateTime(d, QTime(0, 0), Qt::UTC);
+    case Unit::Hour: return QDateTime(d, QTime(t.hour(), 0), Qt::UTC);
+    case Unit::Minute: return QDateTime(d, QTime(t.hour(), t.minute()), Qt::UTC);
     }
-    return {};
+    return value;
+}
+
+}  // namespace
+
+Result truncDate(const Args& a)
+{
+    const auto given = dateAndUnit(a);
+    return given ? toDateText(truncated(given->date, given->unit)) : Result();
+}
+
+// Rounds up from the middle of the unit: July 1st for a year, the 16th day of
+// a quarter's second month, the 16th of a month, noon, half past the hour,
+// the 30th second.
+Result roundDate(const Args& a)
+{
+    const auto given = dateAndUnit(a);
+    if (!given)
+        return {};
+    const QDateTime start = truncated(given->date, given->unit);
+    QDateTime middle, next;
+    switch (given->unit) {
+    case Unit::Year:
+        middle = start.addMonths(6);
+        next = start.addYears(1);
+        break;
+    case Unit::Quarter:
+        middle = start.addMonths(1).addDays(15);
+        next = start.addMonths(3);
+        break;
+    case Unit::Month:
+        middle = start.addDays(15);
+        next = start.addMonths(1);
+        break;
+    case Unit::Day:
+        middle = start.addSecs(12 * 3600);
+        next = start.addDays(1);
+        break;
+    case Unit::Hour:
+        middle = start.addSecs(30 * 60);
+        next = start.addSecs(3600);
+        break;
+    case Unit::Minute:
+        middle = start.addSecs(30);
+        next = start.addSecs(60);
+        break;
+    }
+    return toDateText(given->date >= middle ? next : start);
 }
 
 }  // namespace norva::engine::functions

@@ -107,8 +107,16 @@ std::span<const FunctionDef> numberFunctions();
 std::span<const FunctionDef> dateFunctions();
 std::span<const FunctionDef> conversionFunctions();
 std::span<const FunctionDef> regexFunctions();
+std::span<const FunctionDef> columnFunctions();
+std::span<const FunctionDef> arithmeticFunctions();
+std::span<const FunctionDef> comparisonFunctions();
+
+// SUM and AVG on exact decimals, as window functions too.
+void registerExactAggregates(sqlite3* db);
 
 // TRUNC on a date, which TRUNC on numbers hands over to.
 Result truncDate(const Args& args);
+// ROUND on a date, which ROUND on numbers hands over to.
+Result roundDate(const Args& args);
 
 }  // namespace norva::engine::functions

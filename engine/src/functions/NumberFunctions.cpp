@@ -26,7 +26,7 @@ Result roundTo(const Args& a, Rounding mode)
 
 Result round(const Args& a)
 {
-    return roundTo(a, Rounding::HalfAwayFromZero);
+    return a.isDate(0) ? roundDate(a) : roundTo(a, Rounding::HalfAwayFromZero);
 }
 
 Result trunc(const Args& a)

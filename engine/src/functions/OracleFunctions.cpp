@@ -61,17 +61,20 @@ void dispatch(sqlite3_context* context, int count, sqlite3_value** values)
 void registerOracleFunctions(sqlite3* db)
 {
     for (const auto family : {generalFunctions(), stringFunctions(), numberFunctions(), dateFunctions(),
-                              conversionFunctions(), regexFunctions()}) {
+                              conversionFunctions(), regexFunctions(), columnFunctions(), arithmeticFunctions(),
+                              comparisonFunctions()}) {
         for (const FunctionDef& def : family) {
             // Any number of arguments, so that these definitions replace
             // SQLite's same-named built-ins for every arity, and a wrong
-            // count gets Oracle's error.
-            const int flags = SQLITE_UTF8 | (def.deterministic ? SQLITE_DETERMINISTIC : 0);
+            // count gets Oracle's error. Pure functions may serve in a
+            // table's own triggers whatever the schema trust setting.
+            const int flags = SQLITE_UTF8 | (def.deterministic ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0);
             if (sqlite3_create_function_v2(db, def.name, -1, flags, const_cast<FunctionDef*>(&def), dispatch,
                                            nullptr, nullptr, nullptr) != SQLITE_OK)
                 throw OracleError(ora::InternalError, QString::fromUtf8(sqlite3_errmsg(db)));
         }
     }
+    registerExactAggregates(db);
 }
 
 }  // namespace norva::engine

@@ -105,6 +105,27 @@ Result trimSet(const Args& a, bool left, bool right)
     return text->mid(begin, end - begin);
 }
 
+// Each character of the second text becomes the one at its place in the
+// third; those beyond the third's end are dropped.
+Result translate(const Args& a)
+{
+    const auto text = a.text(0);
+    const auto from = a.text(1);
+    const auto to = a.text(2);
+    if (!text || !from || !to)
+        return {};
+    QString result;
+    result.reserve(text->size());
+    for (const QChar c : *text) {
+        const qsizetype at = from->indexOf(c);
+        if (at < 0)
+            result += c;
+        else if (at < to->size())
+            result += to->at(at);
+    }
+    return result;
+}
+
 Result trim(const Args& a)
 {
     return trimSet(a, true, true);
@@ -177,6 +198,7 @@ const FunctionDef definitions[] = {
     {"LTRIM", 1, 2, ltrim},
     {"RTRIM", 1, 2, rtrim},
     {"REPLACE", 2, 3, replace},
+    {"TRANSLATE", 3, 3, translate},
     {"LPAD", 2, 3, lpad},
     {"RPAD", 2, 3, rpad},
     {"CONCAT", 2, 2, concat},

@@ -16,6 +16,7 @@
 #include "qt/Result.h"
 #include "qt/SqlError.h"
 #include "sql/Lexer.h"
+#include "sql/QuotedNames.h"
 #include "sql/Rewriter.h"
 
 namespace norva::engine {
@@ -245,7 +246,7 @@ QStringList Driver::tables(QSql::TableType type) const
         const bool system = name.startsWith(QLatin1String(systemTablePrefix)) || name.startsWith(u"sqlite_");
         const QSql::TableType kind = system ? QSql::SystemTables : view ? QSql::Views : QSql::Tables;
         if (type & kind)
-            names.append(name);
+            names.append(sql::decodedName(name));
     }
     sqlite3_finalize(query);
     return names;

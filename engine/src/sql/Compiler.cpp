@@ -1,4 +1,5 @@
 #include <QSet>
+#include <algorithm>
 
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
@@ -53,6 +54,11 @@ QString roleSecret(const Tokens& t, size_t index)
     if (secret.is(TokenKind::Word) || secret.is(TokenKind::QuotedIdentifier) || secret.is(TokenKind::Number))
         return secret.text;
     return {};
+}
+
+bool isWriteStart(const Token& t)
+{
+    return t.isWord(u"INSERT") || t.isWord(u"UPDATE") || t.isWord(u"DELETE") || t.isWord(u"MERGE");
 }
 
 bool isDmlStart(const Token& t)
@@ -145,6 +151,7 @@ void compileBlock(const QString& text, const Tokens& t, Program& program)
         if (isDmlStart(first)) {
             step.kind = BlockStep::Kind::Sql;
             step.sql = sql::rewrite(s);
+            step.writes = isWriteStart(first);
         } else if ((first.isWord(u"COMMIT") || first.isWord(u"ROLLBACK")) &&
                    (s.size() == 1 || (s.size() == 2 && s[1].isWord(u"WORK")))) {
             step.kind = first.isWord(u"COMMIT") ? BlockStep::Kind::Commit : BlockStep::Kind::Rollback;
@@ -155,7 +162,9 @@ void compileBlock(const QString& text, const Tokens& t, Program& program)
             unexpected(text, first);
         } else {
             step = compileCall(text, s);
+            step.writes = Routines::find(step.routine)->effect == Routine::Effect::Database;
         }
+        program.writes = program.writes || step.writes;
         program.steps.push_back(std::move(step));
     }
 }
@@ -220,6 +229,10 @@ void fillSlots(sql::CompiledSql& sql, QStringList& parameters)
 
 Program compile(const QString& text)
 {
+    // SQLite reads a statement text only up to a NUL: whatever follows one,
+    // a WHERE clause say, would silently not run.
+    if (text.contains(QChar(u'\0')))
+        throw OracleError(911, u"invalid character"_s);
     Tokens t = sql::tokenize(text);
     while (!t.empty() && (t.back().isOperator(u";") || t.back().isOperator(u"/")))
         t.pop_back();
@@ -228,6 +241,11 @@ Program compile(const QString& text)
 
     Program program;
     const Token& first = t.front();
+    // One text is one statement (a block splits itself); SQLite would run the
+    // first of several and drop the rest unseen.
+    if (!first.isWord(u"BEGIN") &&
+        std::any_of(t.cbegin(), t.cend(), [](const Token& token) { return token.isOperator(u";"); }))
+        throw OracleError(ora::CommandNotEnded, u"SQL command not properly ended"_s);
     if (first.isWord(u"BEGIN")) {
         compileBlock(text, t, program);
     } else if ((first.isWord(u"COMMIT") || first.isWord(u"ROLLBACK")) &&

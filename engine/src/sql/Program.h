@@ -17,6 +17,7 @@ struct BlockStep {
     QString routine;       // Call: dotted upper-case name
     int argumentCount = 0;
     sql::Position position{1, 1};
+    bool writes = false;  // may change the database file
 };
 
 // A statement compiled once from the suite's text and run as often as needed.
@@ -41,6 +42,7 @@ public:
     QString name;            // role, session table or index
     QString table;           // CreateIndex: the indexed table
     QString password;        // role password; never shown in any message
+    bool writes = false;     // Block: a step may change the database file
 };
 
 // Compiles one statement or block. Throws OracleError for what Oracle would

@@ -3,9 +3,15 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
+#include "sql/Arithmetic.h"
+#include "sql/Comparison.h"
+#include "sql/GroupByCheck.h"
+#include "sql/OracleForms.h"
+#include "sql/QuotedNames.h"
 
 namespace norva::engine::sql {
 
@@ -60,12 +66,17 @@ bool endsClause(const Token& t)
 
 // Oracle names an unaliased computed column after its text; SQLite would name
 // it after the rewritten text, so every such column gets an explicit alias.
+// Headings are pieces of one rendering of the statement as written and the
+// aliases go in at once, so that a heading never holds the quoted headings of
+// the subqueries inside it (which grew exponentially with their nesting), and
+// nested items cost no rendering each.
 void aliasComputedColumns(Tokens& t)
 {
-    for (int i = int(t.size()) - 1; i >= 0; --i) {
+    const auto match = matchParentheses(t);
+    std::vector<std::pair<int, int>> computed;  // the items' first and end tokens
+    for (int i = 0; i < int(t.size()); ++i) {
         if (!t[i].isWord(u"SELECT"))
             continue;
-        const auto match = matchParentheses(t);
         int j = i + 1;
         if (at(t, j, u"DISTINCT") || at(t, j, u"ALL") || at(t, j, u"UNIQUE"))
             ++j;
@@ -84,8 +95,7 @@ void aliasComputedColumns(Tokens& t)
             }
         }
         items.emplace_back(itemStart, j);
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            const auto [a, b] = *it;
+        for (const auto& [a, b] : items) {
             const int n = b - a;
             if (n <= 0)
                 continue;
@@ -106,11 +116,30 @@ void aliasComputedColumns(Tokens& t)
                 continue;
             if (n == 1 && (t[a].is(TokenKind::Number) || t[a].is(TokenKind::String)))
                 continue;
-            const Tokens item(t.begin() + a, t.begin() + b);
-            const QString heading = render(item, true);
-            t.insert(t.begin() + b, {word(u"AS"_s), quotedIdentifier(heading)});
+            computed.emplace_back(a, b);
         }
     }
+    if (computed.empty())
+        return;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    const QString text = render(t, true, &spans);
+    std::vector<std::pair<int, QString>> aliases;  // goes in before the token at first
+    aliases.reserve(computed.size());
+    for (const auto& [a, b] : computed)
+        aliases.emplace_back(b, text.sliced(spans[a].first, spans[b - 1].second - spans[a].first));
+    std::stable_sort(aliases.begin(), aliases.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    Tokens aliased;
+    aliased.reserve(t.size() + 2 * aliases.size());
+    auto next = aliases.begin();
+    for (int i = 0; i <= int(t.size()); ++i) {
+        for (; next != aliases.end() && next->first == i; ++next) {
+            aliased.push_back(word(u"AS"_s));
+            aliased.push_back(quotedIdentifier(next->second));
+        }
+        if (i < int(t.size()))
+            aliased.push_back(std::move(t[i]));
+    }
+    t = std::move(aliased);
 }
 
 // --- names, literals and small forms --------------------------------------
@@ -222,17 +251,23 @@ bool endsPrimary(const Token& t)
     return t.isOperator(u")") || isIdentifier(t) || isLiteral(t) || t.isWord(u"END");
 }
 
+// For each token that ends a || chain already rewritten, the chain's first
+// token (the chain is one primary, its ORA_CONCAT call); -1 elsewhere.
+using ChainStarts = std::vector<int>;
+
 // Index of the first token of the primary expression that ends at `last`, or
 // -1 when none ends there.
-int primaryStartBackward(const Tokens& t, const std::vector<int>& match, int last)
+int primaryStartBackward(const Tokens& t, const std::vector<int>& match, const ChainStarts& chains, int last)
 {
     if (last < 0)
         return -1;
+    if (chains[last] >= 0)
+        return chains[last];
     int j = last;
     if (t[j].isOperator(u")")) {
         j = match[j];
         if (j > 0 && t[j - 1].isWord(u"OVER"))
-            return primaryStartBackward(t, match, j - 2);
+            return primaryStartBackward(t, match, chains, j - 2);
         if (j > 0 && isIdentifier(t[j - 1]))
             --j;
     } else if (t[j].isWord(u"END")) {
@@ -247,9 +282,9 @@ int primaryStartBackward(const Tokens& t, const std::vector<int>& match, int las
     return j;
 }
 
-int leftOperandStart(const Tokens& t, const std::vector<int>& match, int concatIndex)
+int leftOperandStart(const Tokens& t, const std::vector<int>& match, const ChainStarts& chains, int concatIndex)
 {
-    int j = primaryStartBackward(t, match, concatIndex - 1);
+    int j = primaryStartBackward(t, match, chains, concatIndex - 1);
     if (j < 0)
         return -1;
     while (j >= 1) {
@@ -258,7 +293,7 @@ int leftOperandStart(const Tokens& t, const std::vector<int>& match, int concatI
         if (!arithmetic)
             break;
         if (j >= 2 && endsPrimary(t[j - 2])) {
-            const int start = primaryStartBackward(t, match, j - 2);
+            const int start = primaryStartBackward(t, match, chains, j - 2);
             if (start < 0)
                 break;
             j = start;
@@ -318,70 +353,186 @@ int rightOperandEnd(const Tokens& t, const std::vector<int>& match, int first)
     return k;
 }
 
+// a || b || c becomes ORA_CONCAT(a, b, c). The || of each chain turn into
+// commas where they stand and the calls' openings and closings are counted at
+// the chains' first and last tokens, all put in at the end: one pass, however
+// many chains a statement has.
 void rewriteConcatenation(Tokens& t)
 {
-    while (true) {
-        const auto it = std::find_if(t.begin(), t.end(), [](const Token& x) { return x.isOperator(u"||"); });
-        if (it == t.end())
-            return;
-        const auto match = matchParentheses(t);
-        const int first = int(it - t.begin());
-        const int start = leftOperandStart(t, match, first);
+    const int n = int(t.size());
+    if (std::none_of(t.cbegin(), t.cend(), [](const Token& x) { return x.isOperator(u"||"); }))
+        return;
+    const auto match = matchParentheses(t);
+    ChainStarts chains(size_t(n), -1);
+    std::vector<int> opens(size_t(n), 0);
+    std::vector<int> closes(size_t(n), 0);
+    int calls = 0;
+    for (int first = 0; first < n; ++first) {
+        if (!t[first].isOperator(u"||"))
+            continue;
+        const int start = leftOperandStart(t, match, chains, first);
         if (start < 0)
             throw OracleError(ora::MissingExpression, u"missing expression"_s);
-        std::vector<Tokens> operands{Tokens(t.begin() + start, t.begin() + first)};
         int position = first;
         int end = first;
-        while (position < int(t.size()) && t[position].isOperator(u"||")) {
+        while (position < n && t[position].isOperator(u"||")) {
             end = rightOperandEnd(t, match, position + 1);
             if (end < 0)
                 throw OracleError(ora::MissingExpression, u"missing expression"_s);
-            operands.emplace_back(t.begin() + position + 1, t.begin() + end);
+            t[position].text = u","_s;
             position = end;
         }
-        Tokens call{word(u"ORA_CONCAT"_s, t[start].offset), op(u"("_s)};
-        for (size_t k = 0; k < operands.size(); ++k) {
-            if (k)
-                call.push_back(op(u","_s));
-            call.insert(call.end(), operands[k].begin(), operands[k].end());
-        }
-        call.push_back(op(u")"_s));
-        t.erase(t.begin() + start, t.begin() + end);
-        t.insert(t.begin() + start, call.begin(), call.end());
+        ++calls;
+        ++opens[start];
+        ++closes[end - 1];
+        chains[end - 1] = start;
     }
+    Tokens rewritten;
+    rewritten.reserve(size_t(n) + 3 * size_t(calls));
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < opens[i]; ++k)
+            rewritten.insert(rewritten.end(), {word(u"ORA_CONCAT"_s, t[i].offset), op(u"("_s)});
+        rewritten.push_back(std::move(t[i]));
+        rewritten.insert(rewritten.end(), size_t(closes[i]), op(u")"_s));
+    }
+    t = std::move(rewritten);
 }
 
 // --- ROWNUM -----------------------------------------------------------------
 
-// "WHERE ROWNUM = 1", "AND ROWNUM <= n", "AND ROWNUM < n": Oracle stops the
-// query block after that many rows, before any ORDER BY of an outer block.
-// The block becomes a subquery with a LIMIT.
+// The rows a "WHERE ROWNUM op n" / "AND ROWNUM op n" condition lets through
+// from the start of the block: ROWNUM counts only the rows that pass, so
+// "= 2" and "> 1" pass none. nullopt: every row passes (no limit).
+std::optional<qint64> rownumLimit(const QString& comparison, qint64 n)
+{
+    if (comparison == u"=")
+        return n == 1 ? 1 : 0;
+    if (comparison == u"<=")
+        return std::max<qint64>(n, 0);
+    if (comparison == u"<")
+        return std::max<qint64>(n - 1, 0);
+    if (comparison == u">")
+        return n >= 1 ? std::optional<qint64>(0) : std::nullopt;
+    if (comparison == u">=")
+        return n > 1 ? std::optional<qint64>(0) : std::nullopt;
+    return std::nullopt;
+}
+
+bool isAggregateCall(const Tokens& t, const std::vector<int>& match, int k)
+{
+    static const QSet<QString> aggregates = {u"COUNT"_s, u"SUM"_s, u"AVG"_s, u"MIN"_s, u"MAX"_s};
+    if (!t[k].is(TokenKind::Word) || !aggregates.contains(t[k].text) || !atOperator(t, k + 1, u"("))
+        return false;
+    return !at(t, match[k + 1] + 1, u"OVER");
+}
+
+// Whether the block from `select` to `end` groups its rows (aggregates,
+// GROUP BY or DISTINCT), so that ROWNUM must limit its rows before that.
+bool blockGroups(const Tokens& t, const std::vector<int>& match, int select, int end)
+{
+    if (at(t, select + 1, u"DISTINCT") || at(t, select + 1, u"UNIQUE"))
+        return true;
+    for (int k = select + 1; k < end; ++k) {
+        if (t[k].isOperator(u"(") && !(k > 0 && isIdentifier(t[k - 1]))) {
+            k = match[k];  // a subquery or parenthesised expression
+            continue;
+        }
+        if (isAggregateCall(t, match, k) || (t[k].isWord(u"GROUP") && at(t, k + 1, u"BY")))
+            return true;
+    }
+    return false;
+}
+
+// "FROM table [alias] WHERE ... [GROUP BY ...]" of a grouping block becomes
+// "FROM (SELECT * FROM table [alias] WHERE ... LIMIT n) alias GROUP BY ...",
+// so that the limit counts the rows before they are grouped. False when the
+// block reads more than one table.
+bool limitSourceRows(Tokens& t, int select, int where, int end, const Tokens& limit)
+{
+    int from = -1;
+    for (int k = select + 1; k < where; ++k) {
+        if (t[k].isWord(u"FROM"))
+            from = k;
+    }
+    if (from < 0)
+        return false;
+    const int sourceTokens = where - from - 1;
+    if (sourceTokens < 1 || sourceTokens > 2 || !isIdentifier(t[from + 1]) ||
+        (sourceTokens == 2 && !isIdentifier(t[from + 2])))
+        return false;
+    int whereEnd = where + 1;
+    const auto match = matchParentheses(t);
+    for (; whereEnd < end; ++whereEnd) {
+        if (t[whereEnd].isOperator(u"(")) {
+            whereEnd = match[whereEnd];
+            continue;
+        }
+        if (endsClause(t[whereEnd]))
+            break;
+    }
+    const Token alias = t[where - 1];
+    Tokens closing{word(u"LIMIT"_s)};
+    closing.insert(closing.end(), limit.begin(), limit.end());
+    closing.insert(closing.end(), {op(u")"_s), alias});
+    t.insert(t.begin() + whereEnd, closing.begin(), closing.end());
+    t.insert(t.begin() + from + 1, {op(u"("_s), word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s)});
+    return true;
+}
+
+// ROWNUM in a select list or elsewhere: the number of the row as it passes
+// the block's WHERE, before its ORDER BY.
+void numberRows(Tokens& t)
+{
+    for (int i = int(t.size()) - 1; i >= 0; --i) {
+        if (!t[i].isWord(u"ROWNUM") || (i > 0 && t[i - 1].isOperator(u".")))
+            continue;
+        const bool unaliased = i + 1 >= int(t.size()) || t[i + 1].isOperator(u",") || t[i + 1].isWord(u"FROM");
+        Tokens numbering{word(u"ROW_NUMBER"_s, t[i].offset), op(u"("_s), op(u")"_s), word(u"OVER"_s), op(u"("_s),
+                         op(u")"_s)};
+        if (unaliased && i > 0 && (t[i - 1].isOperator(u",") || t[i - 1].isWord(u"SELECT")))
+            numbering.insert(numbering.end(), {word(u"AS"_s), quotedIdentifier(u"ROWNUM"_s)});
+        t.erase(t.begin() + i);
+        t.insert(t.begin() + i, numbering.begin(), numbering.end());
+    }
+}
+
+// "WHERE ROWNUM = 1", "AND ROWNUM <= n", "AND ROWNUM < :n", "ROWNUM > n"...:
+// Oracle stops the query block after that many rows, before any ORDER BY of
+// an outer block. The block becomes a subquery with a LIMIT; a block that
+// groups its rows gets the LIMIT on the rows it reads instead.
 void rewriteRownum(Tokens& t)
 {
     for (int i = 0; i < int(t.size()); ++i) {
         if (!t[i].isWord(u"ROWNUM") || (i > 0 && t[i - 1].isOperator(u".")))
             continue;
         if (!(at(t, i - 1, u"WHERE") || at(t, i - 1, u"AND")) || i + 2 >= int(t.size()) ||
-            !t[i + 2].is(TokenKind::Number))
+            !t[i + 1].is(TokenKind::Operator))
             continue;
         const QString comparison = t[i + 1].text;
-        const qint64 n = t[i + 2].text.toLongLong();
-        qint64 limit;
-        if (comparison == u"=")
-            limit = n == 1 ? 1 : 0;
-        else if (comparison == u"<=")
-            limit = n;
-        else if (comparison == u"<")
-            limit = n - 1;
-        else
+        // "ROWNUM <= :n" and "ROWNUM < :n": the limit is the bound value.
+        const bool bound = t[i + 2].is(TokenKind::Placeholder) && (comparison == u"<=" || comparison == u"<");
+        if (!t[i + 2].is(TokenKind::Number) && !bound)
             continue;
-        limit = std::max<qint64>(limit, 0);
+        if (comparison != u"=" && comparison != u"<=" && comparison != u"<" && comparison != u">" &&
+            comparison != u">=")
+            continue;
+        Tokens limitValue;
+        if (bound) {
+            limitValue = {op(u"("_s), t[i + 2], op(u")"_s)};
+            if (comparison == u"<")
+                limitValue.insert(limitValue.end(), {op(u"-"_s), Token{TokenKind::Number, u"1"_s, 0}});
+        } else if (const auto limit = rownumLimit(comparison, t[i + 2].text.toLongLong())) {
+            limitValue = {Token{TokenKind::Number, QString::number(*limit), 0}};
+        }
         t[i] = {TokenKind::Number, u"1"_s, t[i].offset};
         t[i + 1] = op(u"="_s);
         t[i + 2] = {TokenKind::Number, u"1"_s, t[i + 2].offset};
+        if (limitValue.empty())
+            continue;  // every row passes
 
         const auto match = matchParentheses(t);
         int selectIndex = -1;
+        int whereIndex = -1;
         for (int k = i - 1; k >= 0; --k) {
             if (t[k].isOperator(u")")) {
                 k = match[k];
@@ -389,6 +540,8 @@ void rewriteRownum(Tokens& t)
             }
             if (t[k].isOperator(u"("))
                 break;
+            if (t[k].isWord(u"WHERE") && whereIndex < 0)
+                whereIndex = k;
             if (t[k].isWord(u"SELECT"))
                 selectIndex = k;
             if (endsClause(t[k]) && !t[k].isWord(u"GROUP"))
@@ -405,16 +558,24 @@ void rewriteRownum(Tokens& t)
             if (t[end].isOperator(u")") || (endsClause(t[end]) && !t[end].isWord(u"GROUP") && !t[end].isWord(u"HAVING")))
                 break;
         }
+        if (whereIndex > selectIndex && blockGroups(t, match, selectIndex, end) &&
+            limitSourceRows(t, selectIndex, whereIndex, end, limitValue)) {
+            i += 4;
+            continue;
+        }
         // Materialised, so that SQLite's flattener can neither drop the order
         // of an inner subquery nor move the limit past an outer ORDER BY.
-        t.insert(t.begin() + end, {word(u"LIMIT"_s), Token{TokenKind::Number, QString::number(limit), 0}, op(u")"_s),
-                                   word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s), word(u"NORVA_ROWNUM"_s),
-                                   op(u")"_s)});
+        Tokens closing{word(u"LIMIT"_s)};
+        closing.insert(closing.end(), limitValue.begin(), limitValue.end());
+        closing.insert(closing.end(), {op(u")"_s), word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s),
+                                       word(u"NORVA_ROWNUM"_s), op(u")"_s)});
+        t.insert(t.begin() + end, closing.begin(), closing.end());
         t.insert(t.begin() + selectIndex, {word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s), op(u"("_s),
                                            word(u"WITH"_s), word(u"NORVA_ROWNUM"_s), word(u"AS"_s),
                                            word(u"MATERIALIZED"_s), op(u"("_s)});
         i += 9;
     }
+    numberRows(t);
 }
 
 // --- ORDER BY ---------------------------------------------------------------
@@ -507,6 +668,14 @@ bool isReservedWord(const Token& token)
     return token.is(TokenKind::Word) && words.contains(token.text.toUpper());
 }
 
+bool definesTable(const Tokens& tokens)
+{
+    if (tokens.empty() || !(tokens[0].isWord(u"CREATE") || tokens[0].isWord(u"ALTER")))
+        return false;
+    const int head = std::min<int>(int(tokens.size()), 4);
+    return std::none_of(tokens.begin(), tokens.begin() + head, [](const Token& t) { return t.isWord(u"VIEW"); });
+}
+
 std::vector<int> matchParentheses(const Tokens& tokens)
 {
     std::vector<int> match(tokens.size(), -1);
@@ -527,9 +696,11 @@ std::vector<int> matchParentheses(const Tokens& tokens)
     return match;
 }
 
-QString render(const Tokens& tokens, bool compact)
+QString render(const Tokens& tokens, bool compact, std::vector<std::pair<qsizetype, qsizetype>>* spans)
 {
     QString out;
+    if (spans)
+        spans->clear();
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (i > 0) {
@@ -541,7 +712,10 @@ QString render(const Tokens& tokens, bool compact)
             if (compact ? (wordLike(prev) && wordLike(t)) : !tight)
                 out += u' ';
         }
+        const qsizetype start = out.size();
         out += tokenText(t);
+        if (spans)
+            spans->emplace_back(start, out.size());
     }
     return out;
 }
@@ -553,11 +727,17 @@ CompiledSql rewrite(Tokens tokens)
         if (t.is(TokenKind::Word))
             t.text = t.text.toUpper();
     }
+    checkGroupedColumns(tokens);
     aliasComputedColumns(tokens);
     rewriteNames(tokens);
+    rewriteOuterJoins(tokens);
+    rewriteTrimFrom(tokens);
     rewriteConcatenation(tokens);
+    rewriteArithmetic(tokens);
+    rewriteComparisons(tokens);
     rewriteRownum(tokens);
     rewriteNullOrdering(tokens);
+    encodeQuotedNames(tokens);
     CompiledSql result;
     numberPlaceholders(tokens, result.parameters);
     result.text = render(tokens);

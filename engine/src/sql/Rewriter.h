@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "sql/Lexer.h"
@@ -23,12 +24,17 @@ struct CompiledSql {
 CompiledSql rewrite(Tokens tokens);
 
 // SQLite text for tokens, without rewriting (used for headings and tests).
-QString render(const Tokens& tokens, bool compact = false);
+// With `spans`, also where each token's text starts and ends in it.
+QString render(const Tokens& tokens, bool compact = false,
+               std::vector<std::pair<qsizetype, qsizetype>>* spans = nullptr);
 
 // For each '(' and ')' the index of its partner, -1 elsewhere. Unbalanced
 // parentheses throw OracleError.
 std::vector<int> matchParentheses(const Tokens& tokens);
 
 bool isReservedWord(const Token& token);
+
+// CREATE or ALTER of anything but a view: a table, an index, a role.
+bool definesTable(const Tokens& tokens);
 
 }  // namespace norva::engine::sql

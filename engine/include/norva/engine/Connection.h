@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 #include "norva/engine/Export.h"
 #include "norva/engine/Session.h"
@@ -80,9 +81,15 @@ public:
     // Brings the native connection up to date with the routine registry.
     void prepareNative();
     // An anonymous block runs inside a savepoint of its own, so that a failing
-    // block leaves none of its changes behind.
-    void openBlock();
+    // block leaves none of its changes behind. A block that `writes` takes
+    // the write lock as it starts. Closing a block that succeeded throws
+    // OracleError when its transaction cannot commit.
+    void openBlock(bool writes);
     void closeBlock(bool succeeded);
+    // Whether the innermost running block may still write: a COMMIT or
+    // ROLLBACK inside it takes the write lock again only then, so that a
+    // block whose work is committed never waits, or fails, for nothing.
+    void setBlockWrites(bool writes);
     void enableRole(const QString& role, const QString& password);
     void createRole(const QString& role, const QString& password);
     // Session-private tables behave as Oracle's global temporary tables that
@@ -106,6 +113,8 @@ private:
     QString enabledRole_;
     quint64 routinesVersion_ = 0;
     int blockDepth_ = 0;
+    std::vector<bool> blockWrites_;  // of each running block, outermost first
+    int transactionDepth_ = 0;       // the block that began the transaction, 0 when none did
 };
 
 }  // namespace norva::engine

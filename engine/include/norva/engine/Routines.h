@@ -17,6 +17,11 @@ class Connection;
 // anonymous blocks, and functions also inside SELECT statements.
 struct Routine {
     enum class Kind { Procedure, Function };
+    // What a procedure's call may change. A block that may change the
+    // database file takes the write lock as it starts; one that only sets
+    // session state (package variables, session-private tables) must not
+    // wait for another session's writing.
+    enum class Effect { Database, SessionOnly };
     using Body = std::function<QVariant(Connection& connection, const QVariantList& arguments)>;
 
     Kind kind = Kind::Procedure;
@@ -24,13 +29,15 @@ struct Routine {
     int minArguments = 0;
     int maxArguments = 0;
     Body body;     // a procedure's result is ignored
+    Effect effect = Effect::Database;
 };
 
 // The process-wide registry. Filled when a database's routines are loaded;
 // connections pick up additions before their next statement.
 class NORVA_ENGINE_EXPORT Routines {
 public:
-    static void addProcedure(const QString& name, int minArguments, int maxArguments, Routine::Body body);
+    static void addProcedure(const QString& name, int minArguments, int maxArguments, Routine::Body body,
+                             Routine::Effect effect = Routine::Effect::Database);
     static void addFunction(const QString& name, int minArguments, int maxArguments, Routine::Body body);
     static std::optional<Routine> find(const QString& name);
     static QList<Routine> all();

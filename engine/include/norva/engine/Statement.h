@@ -66,6 +66,7 @@ private:
     void runQuery();
     void runBlock();
     void runStep(size_t index, QVariantList* row);
+    bool restWrites(size_t index) const;
 
     std::shared_ptr<Connection> connection_;
     std::shared_ptr<const Program> program_;

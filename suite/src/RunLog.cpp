@@ -1,0 +1,140 @@
+#include "RunLog.h"
+
+#include <QtGlobal>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "norva/engine/Connection.h"
+#include "norva/engine/Errors.h"
+#include "norva/engine/Session.h"
+#include "norva/engine/Statement.h"
+#include "norva/suite/RunLog.h"
+
+namespace norva::suite {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString outcomeText(runlog::Outcome outcome)
+{
+    switch (outcome) {
+    case runlog::Outcome::Posted:
+        return u"CONTABILIZADO"_s;
+    case runlog::Outcome::Stopped:
+        return u"INTERROMPIDO"_s;
+    case runlog::Outcome::Failed:
+        break;
+    }
+    return u"FALHOU"_s;
+}
+
+// The rows that wait for the file, each on a thread of its own: a caller
+// frees the file only after the failure has reached it.
+class AutonomousWrites {
+public:
+    static AutonomousWrites& instance()
+    {
+        static AutonomousWrites writes;
+        return writes;
+    }
+
+    ~AutonomousWrites() { wait(); }
+
+    void start(std::function<void()> work)
+    {
+        const std::lock_guard lock(mutex_);
+        threads_.emplace_back(std::move(work));
+    }
+
+    void wait()
+    {
+        std::vector<std::thread> running;
+        {
+            const std::lock_guard lock(mutex_);
+            running.swap(threads_);
+        }
+        for (std::thread& thread : running)
+            thread.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};
+
+// SQLite answers some attempts "busy" at once instead of waiting, so the
+// writer pauses between attempts; a caller that keeps the file longer than
+// this is not waited for.
+constexpr auto patience = std::chrono::minutes(2);
+constexpr auto pause = std::chrono::milliseconds(50);
+
+}  // namespace
+
+void waitForRunLog()
+{
+    AutonomousWrites::instance().wait();
+}
+
+namespace runlog {
+
+void write(engine::Connection& connection, const Run& run)
+{
+    engine::Statement insert(
+        connection.shared_from_this(),
+        u"INSERT INTO NORVA_FIS.LOG_CONTABILIZACAO (USUARIO, INICIO, FIM, CODIGO_EMPRESA, CHAVE_FILIAL, "
+        u"DATA_INICIAL, DATA_FINAL, ID_ORIGEM, SITUACAO, MENSAGEM, LANCAMENTOS_REMOVIDOS, REMOVIDOS_CANCELADOS, "
+        u"LANCAMENTOS_GERADOS, TOTAL_DEBITO, TOTAL_CREDITO, INC_DADOS_INVALIDOS, INC_EXERCICIO_ENCERRADO, "
+        u"INC_SEM_EXERCICIO, INC_ALTERADO_APOS_ENCERRAMENTO, INC_JA_CONTABILIZADO, INC_CADASTRO) "
+        u"VALUES (:1, :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, :14, :15, :16, :17, :18, :19, :20, :21)"_s);
+    const QVariantList values = {run.user,
+                                 run.started,
+                                 run.ended,
+                                 run.request.company,
+                                 run.request.branchKey,
+                                 run.request.first,
+                                 run.request.last,
+                                 run.request.origin,
+                                 outcomeText(run.outcome),
+                                 run.message.left(4000),
+                                 run.removed,
+                                 run.removedCancelled,
+                                 run.posted,
+                                 run.debit,
+                                 run.credit};
+    int position = 0;
+    for (const QVariant& value : values)
+        insert.bind(position++, value);
+    for (qint64 count : run.inconsistencies)
+        insert.bind(position++, count);
+    insert.execute();
+}
+
+void writeAutonomously(const QString& path, const Run& run)
+{
+    AutonomousWrites::instance().start([path, run] {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        for (;;) {
+            try {
+                const auto connection = engine::Connection::open(path, engine::Session::create());
+                write(*connection, run);
+                return;
+            } catch (const engine::OracleError& e) {
+                if (e.code() == engine::ora::ResourceBusy && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(pause);
+                } else {
+                    qWarning("NORVA_FIS.LOG_CONTABILIZACAO: the row of a failed posting run of %s was not written: %s",
+                             qUtf8Printable(run.started.toString(Qt::ISODate)), qUtf8Printable(e.text()));
+                    return;
+                }
+            }
+        }
+    });
+}
+
+}  // namespace runlog
+
+}  // namespace norva::suite

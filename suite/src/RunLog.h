@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+
+#include "PostingScope.h"
+
+namespace norva::engine {
+class Connection;
+}
+
+// NORVA_FIS.LOG_CONTABILIZACAO: one row per run of GERA_CONTABILIZACAO that
+// was committed, failed or stopped, with what it did.
+namespace norva::suite::runlog {
+
+enum class Outcome { Posted, Stopped, Failed };
+
+// The kinds of inconsistency a run counts, in the log's column order.
+enum Kind : int {
+    InvalidValues,        // stored values no column of the journal can take
+    ClosedYear,           // pending in a closed fiscal year
+    NoFiscalYear,         // dated where the company has no fiscal year
+    ChangedAfterClosing,  // posted in a closed year, changed since
+    PostedElsewhere,      // already posted with other company, branch, origin or date
+    Registration,         // accounts, value, branch
+    KindCount
+};
+
+struct Run {
+    QString user;
+    QDateTime started;
+    QDateTime ended;
+    PostingScope::Request request;
+    Outcome outcome = Outcome::Posted;
+    QString message;
+    qint64 removed = 0;
+    qint64 removedCancelled = 0;  // of the removed entries, those whose movement was cancelled
+    qint64 posted = 0;
+    QVariant debit = 0.0;
+    QVariant credit = 0.0;
+    std::array<qint64, KindCount> inconsistencies{};
+};
+
+// Inside the caller's transaction: the row stands or falls with the run.
+void write(engine::Connection& connection, const Run& run);
+
+// On a session of its own, committed by itself as soon as the database file
+// is free for it (a failing caller holds it until its rollback).
+void writeAutonomously(const QString& path, const Run& run);
+
+}  // namespace norva::suite::runlog

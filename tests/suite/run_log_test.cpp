@@ -1,0 +1,151 @@
+// The posting procedure's run log: one row per committed, failed or stopped
+// run, holding what the run did as the journal tells it.
+#include <QDate>
+
+#include "PostingFixture.h"
+#include "RawFile.h"
+#include "norva/suite/RunLog.h"
+
+using namespace norva;
+using namespace norva::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RunLog : public Posting {
+protected:
+    // The run log's rows, without the times of their start and end.
+    QString log(const QString& columns = u"USUARIO, CODIGO_EMPRESA, CHAVE_FILIAL, DATA_INICIAL, DATA_FINAL, "
+                                         u"ID_ORIGEM, SITUACAO, MENSAGEM"_s)
+    {
+        suite::waitForRunLog();
+        return query(u"SELECT %1 FROM NORVA_FIS.LOG_CONTABILIZACAO ORDER BY ID_LOG"_s.arg(columns));
+    }
+
+    QString counts(const QString& where = u"1 = 1"_s)
+    {
+        suite::waitForRunLog();
+        return query(u"SELECT LANCAMENTOS_REMOVIDOS, REMOVIDOS_CANCELADOS, LANCAMENTOS_GERADOS, TOTAL_DEBITO, "
+                     u"TOTAL_CREDITO FROM NORVA_FIS.LOG_CONTABILIZACAO WHERE %1 ORDER BY ID_LOG"_s.arg(where));
+    }
+
+    QString inconsistencyCounts()
+    {
+        return query(u"SELECT INC_DADOS_INVALIDOS, INC_EXERCICIO_ENCERRADO, INC_SEM_EXERCICIO, "
+                     u"INC_ALTERADO_APOS_ENCERRAMENTO, INC_JA_CONTABILIZADO, INC_CADASTRO "
+                     u"FROM NORVA_FIS.LOG_CONTABILIZACAO ORDER BY ID_LOG"_s);
+    }
+
+    // What the journal holds above an entry number: entries, debit and
+    // credit totals.
+    QString journalAbove(const QString& entry)
+    {
+        return query(u"SELECT COUNT(DISTINCT ID_LANCAMENTO), SUM(DECODE(NATUREZA, 'D', VALOR)), "
+                     u"SUM(DECODE(NATUREZA, 'C', VALOR)) FROM NORVA_FIS.LANCAMENTO_CONTABIL_ITEM "
+                     u"WHERE ID_LANCAMENTO > :e"_s,
+                     {{u"e"_s, entry}});
+    }
+
+    QString lastEntry() { return query(u"SELECT NVL(MAX(ID_LANCAMENTO), 0) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s); }
+};
+
+TEST_F(RunLog, ACommittedRunLogsWhatItRemovedAndPosted)
+{
+    ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
+    EXPECT_EQ(log(), u"NORVA|1|0|2025-03-01 00:00:00|2025-03-31 00:00:00|0|CONTABILIZADO|<null>"_s);
+    EXPECT_EQ(counts(), u"0|0|3|390.5|390.5"_s);
+    EXPECT_EQ(journalAbove(u"0"_s), u"3|390.5|390.5"_s);
+
+    // The re-run removes the three entries, the cancelled movement's among them.
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET SITUACAO = 'C' WHERE ID_INTEGRACAO_CONTABIL = 102"_s);
+    const QString before = lastEntry();
+    ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
+    EXPECT_EQ(counts(u"ID_LOG = 2"_s), u"3|1|2|140|140"_s);
+    EXPECT_EQ(journalAbove(before), u"2|140|140"_s);
+}
+
+TEST_F(RunLog, CountsTheInconsistenciesByKind)
+{
+    insert({201, 1, 0, 2, u"2024-12-20"_s, 5.0, Caixa, Vendas});   // pending in the closed year
+    insert({202, 1, 0, 2, u"2026-01-10"_s, 5.0, Caixa, Vendas});   // no fiscal year
+    insert({203, 1, 0, 2, u"2025-03-20"_s, 5.0, Unknown, Vendas});  // account
+    insert({204, 1, 0, 2, u"2025-03-21"_s, 5.0, Caixa, Vendas});
+    ASSERT_EQ(writeAroundTheEngine(path_, u"UPDATE \"NORVA_FIS.INTEGRACAO_CONTABIL\" SET VALOR = 'abc' "
+                                           u"WHERE ID_INTEGRACAO_CONTABIL = 204"_s),
+              QString());
+    // 205 posted in 2024 while it was open, then its value changed; 103 posted
+    // at branch 1, then moved to the head office.
+    insert({205, 1, 0, 2, u"2024-06-10"_s, 5.0, Caixa, Vendas});
+    exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = SYSDATE WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
+    ASSERT_EQ(post(1, 0, QDate(2024, 6, 1), QDate(2024, 6, 30)), QString());
+    exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = NULL WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET VALOR = 6 WHERE ID_INTEGRACAO_CONTABIL = 205"_s);
+    ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET ID_FILIAL = NULL WHERE ID_INTEGRACAO_CONTABIL = 103"_s);
+    exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
+
+    ASSERT_EQ(post(1, 1, QDate(2024, 12, 1), QDate(2026, 1, 31)), QString());
+    EXPECT_EQ(inconsistencyCounts().split(u';').last(), u"1|1|1|1|1|1"_s);
+    EXPECT_EQ(query(u"SELECT COUNT(*) FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s), u"6"_s);
+}
+
+TEST_F(RunLog, AFailedRunIsLoggedAfterItsBlockIsRolledBack)
+{
+    const QString failure = post(99, 0, marchFirst, marchLast);
+    EXPECT_TRUE(failure.startsWith(u"ORA-20001: A empresa 99 não está cadastrada."_s));
+    // The procedure's own text, without the caller's call stack.
+    EXPECT_EQ(log(), u"NORVA|99|0|2025-03-01 00:00:00|2025-03-31 00:00:00|0|FALHOU|"
+                     u"ORA-20001: A empresa 99 não está cadastrada."_s);
+    EXPECT_EQ(counts(), u"0|0|0|0|0"_s);
+}
+
+TEST_F(RunLog, AFailedRunOutlivesTheRollbackOfItsCallersTransaction)
+{
+    // The caller holds the file with work of its own when the run fails.
+    db_->beginTransaction();
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET VALOR = 101 WHERE ID_INTEGRACAO_CONTABIL = 101"_s);
+    EXPECT_FALSE(post(1, 0, QDate(2025, 4, 1), marchLast).isEmpty());
+    db_->rollback();
+    EXPECT_TRUE(log(u"SITUACAO, MENSAGEM"_s)
+                    .startsWith(u"FALHOU|ORA-20001: O período inicial não pode ser maior que o final."_s));
+    EXPECT_EQ(query(u"SELECT VALOR FROM NORVA_FIS.INTEGRACAO_CONTABIL WHERE ID_INTEGRACAO_CONTABIL = 101"_s),
+              u"100"_s);
+}
+
+TEST_F(RunLog, ArgumentsThatAreNoNumberOrDateAreLoggedAsNull)
+{
+    EXPECT_FALSE(runBlock(u"BEGIN norva_fis.pkg_contabilizacao.gera_contabilizacao('um', 0, :i, :l, 2); END;"_s,
+                          {{u"i"_s, QDate(2025, 3, 1)}, {u"l"_s, u"zzz"_s}})
+                     .isEmpty());
+    EXPECT_EQ(log(u"CODIGO_EMPRESA, CHAVE_FILIAL, DATA_INICIAL, DATA_FINAL, ID_ORIGEM, SITUACAO"_s),
+              u"<null>|0|2025-03-01 00:00:00|<null>|2|FALHOU"_s);
+}
+
+TEST_F(RunLog, AStoppedOnlineRunLogsWhatItFoundAndNothingPosted)
+{
+    insert({401, 4, 0, 2, u"2025-03-02"_s, 15.0, Caixa, Vendas});
+    insert({402, 4, 0, 2, u"2025-03-03"_s, 15.0, Unknown, Vendas});
+    EXPECT_TRUE(post(4, 0, marchFirst, marchLast).startsWith(u"ORA-20002: CTB_ONLINE"_s));
+    EXPECT_EQ(log(u"CODIGO_EMPRESA, SITUACAO"_s), u"4|INTERROMPIDO"_s);
+    EXPECT_EQ(counts(), u"0|0|0|0|0"_s);
+    EXPECT_EQ(inconsistencyCounts(), u"0|0|0|0|0|1"_s);
+}
+
+TEST_F(RunLog, ARolledBackSimulationLeavesNoRow)
+{
+    db_->beginTransaction();
+    ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
+    db_->rollback();
+    EXPECT_EQ(log(), QString());
+}
+
+TEST_F(RunLog, RunsAreLoggedUnderTheSessionsUser)
+{
+    exec(u"INSERT INTO NORVA.USUARIO (USUARIO, NOME) VALUES ('CONTADOR', 'Contador')"_s);
+    auto contador = engine::Connection::open(path_, engine::Session::create(), {u"CONTADOR"_s});
+    contador->execute(u"BEGIN norva_fis.pkg_contabilizacao.gera_contabilizacao(1, 0, :i, :l, 0); COMMIT; END;"_s,
+                      {{u"i"_s, marchFirst}, {u"l"_s, marchLast}});
+    EXPECT_EQ(log(u"USUARIO, SITUACAO"_s), u"CONTADOR|CONTABILIZADO"_s);
+}
+
+}  // namespace
