@@ -30,7 +30,6 @@ bool endsWith(const std::string& text, const std::string& suffix)
 PostOptions PostOptions::parse(const std::vector<std::string>& arguments)
 {
     PostOptions options;
-    bool hasCompany = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const auto value = [&]() -> const std::string& {
@@ -44,7 +43,6 @@ PostOptions PostOptions::parse(const std::vector<std::string>& arguments)
             options.database = value();
         } else if (argument == "--company") {
             options.company = number(argument, value());
-            hasCompany = true;
         } else if (argument == "--from") {
             options.from = value();
         } else if (argument == "--to") {
@@ -53,6 +51,8 @@ PostOptions PostOptions::parse(const std::vector<std::string>& arguments)
             options.branch = number(argument, value());
         } else if (argument == "--origin") {
             options.origin = number(argument, value());
+        } else if (argument == "--history") {
+            options.history = true;
         } else if (argument == "--simulate") {
             options.simulate = true;
         } else if (argument == "--report") {
@@ -71,7 +71,13 @@ PostOptions PostOptions::parse(const std::vector<std::string>& arguments)
         return options;
     if (options.database.empty())
         throw UsageError("--database is required");
-    if (!hasCompany)
+    if (options.history) {
+        if (options.simulate || options.report || !options.exports.empty() || !options.from.empty() ||
+            !options.to.empty() || options.branch != 0 || options.origin != 0)
+            throw UsageError("--history takes --database and --company only");
+        return options;
+    }
+    if (!options.company)
         throw UsageError("--company is required");
     if (options.from.empty() || options.to.empty())
         throw UsageError("--from and --to are required");
@@ -83,6 +89,7 @@ std::string usageText()
     return "Usage: norva-post --database FILE --company N --from YYYY-MM-DD --to YYYY-MM-DD\n"
            "                  [--branch KEY] [--origin N] [--simulate]\n"
            "                  [--report FILE.pdf] [--export FILE.csv] [--export FILE.xlsx]\n"
+           "       norva-post --database FILE --history [--company N]\n"
            "\n"
            "Runs the posting of the \"Processar Contabilizacao\" screen without a screen: the\n"
            "structure revalidation, the fiscal-year closing check, then the posting, committed.\n"
@@ -99,6 +106,9 @@ std::string usageText()
            "  --report FILE     the inconsistency report as a PDF\n"
            "  --export FILE     the inconsistency rows as CSV or XLSX, by the file's suffix;\n"
            "                    may be given twice\n"
+           "  --history         the posting procedure's run log instead of a run, oldest\n"
+           "                    first, of the company or of all: a heading line, then one\n"
+           "                    tab-separated line per run\n"
            "\n"
            "Progress goes to standard error, the summary to standard output, one\n"
            "'name: value' per line.\n"

@@ -14,12 +14,13 @@ struct UsageError : std::runtime_error {
 struct PostOptions {
     bool help = false;
     std::string database;
-    int company = 0;
+    std::optional<int> company;
     int branch = 0;  // the branch list's key
     std::string from;  // YYYY-MM-DD
     std::string to;
     int origin = 0;
     bool simulate = false;
+    bool history = false;  // the run log instead of a run
     std::optional<std::string> report;
     std::vector<std::string> exports;
 

@@ -49,7 +49,7 @@ int UnattendedRun::process(std::ostream& summary)
     progress_.line("posting: running the posting procedure");
     run_.post();
     progress_.line("posting: done");
-    conclude(summary, run_.postedTotals(), false);
+    conclude(summary, run_.postedEntries(), false);
     return posting::PostingRun::countInconsistencies() > 0 ? exitInconsistent : exitClean;
 }
 

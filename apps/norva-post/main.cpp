@@ -15,6 +15,7 @@
 #include "Platform.h"
 #include "PostOptions.h"
 #include "Progress.h"
+#include "RunHistory.h"
 #include "UnattendedRun.h"
 #include "host/DBSync.h"
 #include "host/LibraryApplication.h"
@@ -42,10 +43,12 @@ int run(const std::vector<std::string>& arguments)
             std::cout << usageText();
             return 0;
         }
-        scope = {double(options.company), double(options.branch), day("--from", options.from),
-                 day("--to", options.to), double(options.origin)};
-        if (scope.end < scope.start)
-            throw UsageError("--from is later than --to");
+        if (!options.history) {
+            scope = {double(*options.company), double(options.branch), day("--from", options.from),
+                     day("--to", options.to), double(options.origin)};
+            if (scope.end < scope.start)
+                throw UsageError("--from is later than --to");
+        }
     } catch (const UsageError& error) {
         std::cerr << "norva-post: " << error.what() << "\nTry 'norva-post --help' for more information.\n";
         return exitFailed;
@@ -61,10 +64,14 @@ int run(const std::vector<std::string>& arguments)
             {"SERVER NAME", options.database},
             {"USER NAME", user},
             {"LANGUAGE", "1"},
-            {"DEFAULT COMPANY", std::to_string(options.company)},
+            {"DEFAULT COMPANY", std::to_string(options.company.value_or(1))},
         });
         host::LibraryApplication application;
         host::DBSync(application, database.handle());
+        if (options.history) {
+            printRunHistory(std::cout, options.company);
+            return exitClean;
+        }
         Progress progress(stderr);
         UnattendedRun unattended(options, scope, progress);
         return unattended.run(std::cout);

@@ -220,16 +220,34 @@ QList<InconsistencyKind> PostingRun::inconsistencyKinds()
     return kinds;
 }
 
-PostingTotals PostingRun::postedTotals() const
+namespace {
+
+void bindEntryScope(data::Query& query, const PostingScope& scope)
+{
+    bindScope(query, scope);
+    query.setDate(u"data_limite"_s, scope.end.addDays(1));
+}
+
+}  // namespace
+
+PostingTotals PostingRun::postedEntries() const
 {
     PostingTotals totals;
-    const auto bind = [this](data::Query& query) {
-        bindScope(query, scope_);
-        query.setDate(u"data_limite"_s, scope_.end.addDays(1));
-    };
+    data::Query entries;
+    entries.setSql(lancamentosSql);
+    bindEntryScope(entries, scope_);
+    entries.open();
+    totals.entries = entries.fieldByName(u"lancamentos"_s).asFloat();
+    totals.value = entries.fieldByName(u"valor"_s).asFloat();
+    return totals;
+}
+
+PostingTotals PostingRun::postedTotals() const
+{
+    PostingTotals totals = postedEntries();
     data::Query accounts;
     accounts.setSql(lancamentosPorContaSql);
-    bind(accounts);
+    bindEntryScope(accounts, scope_);
     accounts.open();
     for (; !accounts.eof(); accounts.next()) {
         AccountPosting account{accounts.fieldByName(u"classificacao"_s).asString(),
@@ -242,12 +260,6 @@ PostingTotals PostingRun::postedTotals() const
         totals.credit += account.credit;
         totals.accounts.append(account);
     }
-    data::Query entries;
-    entries.setSql(lancamentosSql);
-    bind(entries);
-    entries.open();
-    totals.entries = entries.fieldByName(u"lancamentos"_s).asFloat();
-    totals.value = entries.fieldByName(u"valor"_s).asFloat();
     return totals;
 }
 

@@ -99,6 +99,8 @@ public:
     // The journal's entries of the scope as they are now: after post(), what
     // the run posted; inside simulate(), what it would post.
     PostingTotals postedTotals() const;
+    // Only their count and value, without the per-account reading.
+    PostingTotals postedEntries() const;
 
     // The statement that lists the inconsistency table as the review shows it.
     static QStringList inconsistencyRowsSql();

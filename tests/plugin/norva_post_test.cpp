@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -215,12 +216,52 @@ TEST_F(NorvaPostTest, ExitStatusTellsHowTheRunEnded)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(file("none.norvadb"))));
 }
 
+TEST_F(NorvaPostTest, HistoryListsThePostingProceduresRunsOfACompany)
+{
+    ASSERT_EQ(post("--company 1 --from 2025-03-01 --to 2025-03-31 --simulate").status, 3);  // leaves no run
+    const Outcome posted = post("--company 1 --from 2025-03-01 --to 2025-03-31");
+    ASSERT_EQ(posted.status, 3) << posted.errors;
+    const std::string entries = summaryOf(posted.output).at("entries");
+
+    const Outcome mine = post("--history --company 1");
+    ASSERT_EQ(mine.status, 0) << mine.errors;
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream text(mine.output);
+    for (std::string line; std::getline(text, line);) {
+        std::vector<std::string> cells;
+        std::istringstream split(line);
+        for (std::string cell; std::getline(split, cell, '\t');)
+            cells.push_back(cell);
+        lines.push_back(cells);
+    }
+    ASSERT_EQ(lines.size(), 2u) << mine.output;
+    const std::vector<std::string>& heading = lines[0];
+    const auto at = [&](const std::string& name) {
+        const auto found = std::find(heading.begin(), heading.end(), name);
+        EXPECT_NE(found, heading.end()) << name;
+        return lines[1].at(found - heading.begin());
+    };
+    EXPECT_EQ(at("codigo_empresa"), "1");
+    EXPECT_EQ(at("data_inicial"), "2025-03-01");
+    EXPECT_EQ(at("data_final"), "2025-03-31");
+    EXPECT_EQ(at("situacao"), "CONTABILIZADO");
+    EXPECT_EQ(at("lancamentos_gerados"), entries);
+    EXPECT_EQ(at("total_debito"), at("total_credito"));
+
+    const Outcome other = post("--history --company 5");
+    EXPECT_EQ(other.status, 0);
+    EXPECT_EQ(std::count(other.output.begin(), other.output.end(), '\n'), 1) << other.output;
+    const Outcome mixed = post("--history --simulate");
+    EXPECT_EQ(mixed.status, 1);
+    EXPECT_NE(mixed.errors.find("--history takes --database and --company only"), std::string::npos);
+}
+
 TEST_F(NorvaPostTest, HelpNamesEveryOptionAndExitStatus)
 {
     const Outcome help = run(shellQuoted(NORVA_POST_PATH) + " --help", file("help.err"));
     EXPECT_EQ(help.status, 0);
     for (const char* text : {"--database FILE", "--company N", "--from", "--branch KEY", "--origin N", "--simulate",
-                             "--report FILE", "--export FILE", "0  completed with no inconsistency",
+                             "--report FILE", "--export FILE", "--history", "0  completed with no inconsistency",
                              "3  completed with inconsistencies", "2  stopped by a pre-check", "1  failed"})
         EXPECT_NE(help.output.find(text), std::string::npos) << text;
 }
