@@ -251,6 +251,14 @@ TEST_F(NorvaPostTest, HistoryListsThePostingProceduresRunsOfACompany)
     const Outcome other = post("--history --company 5");
     EXPECT_EQ(other.status, 0);
     EXPECT_EQ(std::count(other.output.begin(), other.output.end(), '\n'), 1) << other.output;
+
+    // A run the database stops (an online company's inconsistencies) fails
+    // the command and still leaves its row, written after the command let go.
+    const Outcome stopped = post("--company 7 --from 2025-01-01 --to 2025-12-31");
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_NE(stopped.errors.find("CTB_ONLINE"), std::string::npos) << stopped.errors;
+    const Outcome online = post("--history --company 7");
+    EXPECT_NE(online.output.find("\tINTERROMPIDO\t"), std::string::npos) << online.output;
     const Outcome mixed = post("--history --simulate");
     EXPECT_EQ(mixed.status, 1);
     EXPECT_NE(mixed.errors.find("--history takes --database and --company only"), std::string::npos);
