@@ -317,6 +317,15 @@ TEST_F(NorvaPostTest, ReportAndExportsHoldTheRowsTheRunLeft)
     const Outcome kinds = run("unzip -p " + shellQuoted(xlsx) + " xl/worksheets/sheet2.xml", file("unzip.err"));
     const std::string valueKind = summary.at("O valor do movimento deve ser maior que zero.");
     EXPECT_NE(kinds.output.find("<v>" + valueKind + "</v>"), std::string::npos) << kinds.output;
+
+    // A run a pre-check stops exports the row it left, as the screen shows it.
+    const std::string stopped = file("stopped.csv");
+    ASSERT_EQ(post("--company 1 --from 2024-12-01 --to 2025-01-31 --export " + shellQuoted(stopped)).status, 2);
+    QFile stoppedFile(QString::fromStdString(stopped));
+    ASSERT_TRUE(stoppedFile.open(QIODevice::ReadOnly));
+    const QStringList stoppedLines = QString::fromUtf8(stoppedFile.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    ASSERT_EQ(stoppedLines.size(), 2);
+    EXPECT_TRUE(stoppedLines[1].contains(u"Existe um processamento de encerramento do exercício"_s));
 }
 
 }  // namespace
