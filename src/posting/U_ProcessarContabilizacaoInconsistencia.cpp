@@ -5,7 +5,9 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -158,7 +160,12 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ExportarClick()
 {
     const QString csv = u"Texto separado por vírgulas (*.csv)"_s;
     const QString xlsx = u"Pasta de trabalho do Excel (*.xlsx)"_s;
-    QFileDialog dialog(this, u"Exportar inconsistências"_s, u"inconsistencias.xlsx"_s, xlsx + u";;"_s + csv);
+    // The user's documents, not the host program's working folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();
+    QFileDialog dialog(this, u"Exportar inconsistências"_s, QDir(folder).filePath(u"inconsistencias.xlsx"_s),
+                       xlsx + u";;"_s + csv);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -1,4 +1,5 @@
 // The review window's export through its save dialog and its print preview.
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
@@ -58,6 +59,9 @@ TEST_F(ReviewExportTest, TheSaveDialogChoosesTheFileAndItsType)
             auto& save = dynamic_cast<QFileDialog&>(dialog);
             EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
             EXPECT_EQ(save.nameFilters(), (QStringList{xlsx, csv}));
+            // It opens in the user's folders, not the host's working folder.
+            EXPECT_TRUE(save.directory().absolutePath().startsWith(QDir::homePath()))
+                << save.directory().absolutePath().toStdString();
             save.selectNameFilter(c.filter);
             emit save.filterSelected(c.filter);
             save.setDirectory(out_.path());
