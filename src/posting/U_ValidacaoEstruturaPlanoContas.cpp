@@ -10,9 +10,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "data/DatabaseError.h"
 #include "forms/UserInterface.h"
-#include "posting/PostingStatements.h"
+#include "posting/PostingRun.h"
 #include "posting/U_ProcessarContabilizacao.h"
 
 namespace norva::posting {
@@ -20,13 +19,11 @@ namespace norva::posting {
 QPointer<TF_ValidacaoEstruturaPlanoContas> F_ValidacaoEstruturaPlanoContas;
 
 using namespace Qt::StringLiterals;
-using namespace statements;
 
 TF_ValidacaoEstruturaPlanoContas::TF_ValidacaoEstruturaPlanoContas(QWidget* parent) : TF_Single_Form5(parent)
 {
     setObjectName(u"F_ValidacaoEstruturaPlanoContas"_s);
     setWindowTitle(u"Validação da Estrutura do Plano de Contas"_s);
-    Q_PlanoContaEstruturaInvalida.setSql(planoContaEstruturaInvalidaSql);
 
     QWidget* client = clientArea();
     client->setFixedSize(674, 207);
@@ -90,11 +87,11 @@ void TF_ValidacaoEstruturaPlanoContas::done(int result)
     TF_Single_Form5::done(result);
 }
 
-void TF_ValidacaoEstruturaPlanoContas::Q_PlanoContaEstruturaInvalidaBeforeOpen()
+double TF_ValidacaoEstruturaPlanoContas::empresaValidada() const
 {
     if (!F_ProcessarContabilizacao)
         throw std::logic_error("The processing screen is not open");
-    Q_PlanoContaEstruturaInvalida.setFloat(u"codigo_empresa"_s, F_ProcessarContabilizacao->companyCode());
+    return F_ProcessarContabilizacao->companyCode();
 }
 
 void TF_ValidacaoEstruturaPlanoContas::ExecutarProcesso()
@@ -110,7 +107,6 @@ void TF_ValidacaoEstruturaPlanoContas::run()
     bool completed = false;
     try {
         PrepararValidacao();
-        LimparInconsistencias();
         ValidarEstruturas();
         completed = true;
     } catch (const std::exception&) {
@@ -154,59 +150,39 @@ void TF_ValidacaoEstruturaPlanoContas::PrepararValidacao()
         Lbl_ValidacaoPlanoContas->repaint();
     });
     QThread::msleep(600);
-    Q_PlanoContaEstruturaInvalida.close();
-    Q_PlanoContaEstruturaInvalidaBeforeOpen();
-    Q_PlanoContaEstruturaInvalida.open();
 }
 
-void TF_ValidacaoEstruturaPlanoContas::LimparInconsistencias()
-{
-    try {
-        data::Query clear;
-        clear.setSql(limpaInconsistenciasValidacaoSql);
-        clear.execute();
-    } catch (const data::DatabaseError&) {
-        // ignored: the revalidation goes on
-    }
-}
-
+// The run's revalidation: the bar takes the total before the first root and
+// each root's position once it is done; a root the database refuses is
+// reported and the others go on.
 void TF_ValidacaoEstruturaPlanoContas::ValidarEstruturas()
 {
-    data::Query& query = Q_PlanoContaEstruturaInvalida;
-    const int total = query.eof() ? 0 : query.fieldByName(u"qtde_total"_s).asInteger();
-    onInterfaceThread([this, total] {
-        ProgressBar1->setMinimum(0);
-        ProgressBar1->setValue(0);
-        ProgressBar1->setMaximum(total);
-    });
-    int running = 0;
-    while (!query.eof()) {
-        const int porLinha = query.fieldByName(u"qtde_por_linha"_s).asInteger();
-        const double empresa = query.fieldByName(u"CODIGO_EMPRESA"_s).asFloat();
-        const QString raiz = query.fieldByName(u"CLASSIFICACAO_RAIZ"_s).asString();
-        AtualizarEstruturaRaiz(raiz, empresa);
-        running += porLinha;
-        AtualizarProgresso(running);
-        query.next();
-    }
-    onInterfaceThread([this] { ProgressBar1->setValue(ProgressBar1->maximum()); });
-}
-
-void TF_ValidacaoEstruturaPlanoContas::AtualizarEstruturaRaiz(const QString& classificacaoRaiz, double codigoEmpresa)
-{
-    onInterfaceThread([this] { Lbl_ValidacaoPlanoContas->repaint(); });
-    try {
-        data::Query update;
-        update.setSql(atualizaEstruturaSql);
-        update.setFloat(u"p_codigo_empresa"_s, codigoEmpresa);
-        update.setString(u"p_classificacao_raiz"_s, classificacaoRaiz);
-        update.execute();
-    } catch (const data::DatabaseError& failure) {
-        const QString text = u"Erro ao executar procedimento de atualização: "_s + QString::fromUtf8(failure.what());
-        onInterfaceThread([text] {
-            forms::userInterface().message(text, forms::MessageIcon::Error, forms::MessageButtons::Ok);
+    PostingScope scope;
+    scope.company = empresaValidada();
+    bool first = true;
+    PostingRun(scope).revalidateStructure(
+        [this, &first](const PostingRun::RootProgress& position) {
+            if (first) {
+                first = false;
+                onInterfaceThread([this, total = position.total] {
+                    ProgressBar1->setMinimum(0);
+                    ProgressBar1->setValue(0);
+                    ProgressBar1->setMaximum(total);
+                });
+            } else {
+                AtualizarProgresso(position.done);
+            }
+            if (position.root.isEmpty())
+                onInterfaceThread([this] { ProgressBar1->setValue(ProgressBar1->maximum()); });
+            else
+                onInterfaceThread([this] { Lbl_ValidacaoPlanoContas->repaint(); });
+        },
+        [this](const QString& message) {
+            const QString text = u"Erro ao executar procedimento de atualização: "_s + message;
+            onInterfaceThread([text] {
+                forms::userInterface().message(text, forms::MessageIcon::Error, forms::MessageButtons::Ok);
+            });
         });
-    }
 }
 
 void TF_ValidacaoEstruturaPlanoContas::AtualizarProgresso(int posicao)
