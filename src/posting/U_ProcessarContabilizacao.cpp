@@ -20,6 +20,7 @@
 #include "forms/SilentAbort.h"
 #include "forms/UserInterface.h"
 #include "host/LibraryApplication.h"
+#include "posting/PostingStatements.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 #include "posting/U_ValidacaoEstruturaPlanoContas.h"
 
@@ -30,6 +31,7 @@ QPointer<TF_ProcessarContabilizacao> F_ProcessarContabilizacao;
 namespace {
 
 using namespace Qt::StringLiterals;
+using namespace statements;
 using host::guarded;
 
 // The system colours of the branch selector: clWindow while it can be
@@ -59,76 +61,6 @@ QLabel* rightAlignedLabel(QWidget* parent, const QString& name, const QString& t
     return label;
 }
 
-const QStringList empresaSql{
-    u"SELECT /*6033*/ * FROM("_s,
-    u"SELECT CODIGO_EMPRESA,"_s,
-    u"RAZAO_SOCIAL,"_s,
-    u"to_char(CODIGO_EMPRESA,'00') || '-' || RAZAO_SOCIAL EMPRESA,"_s,
-    u"CGC,"_s,
-    u"INSCRICAO_ESTADUAL"_s,
-    u"FROM NORVA_FIS.EMPRESA"_s,
-    u"WHERE CODIGO_EMPRESA NOT IN ("_s,
-    u"SELECT CODIGO_EMPRESA_FILIAL FROM NORVA_FIS.FILIAL WHERE CODIGO_EMPRESA <> CODIGO_EMPRESA_FILIAL AND COLIGADA = 0)"_s,
-    u"ORDER BY RAZAO_SOCIAL"_s,
-    u")"_s,
-    u"WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM NORVA.EMPRESAS_PERMITIDAS)"_s,
-};
-
-const QStringList filialSql{
-    u"SELECT /*6033*/ * FROM ("_s,
-    u"SELECT (F.ID_FILIAL + 1) ID_FILIAL,"_s,
-    u"F.CODIGO_EMPRESA,"_s,
-    u"F.CODIGO_EMPRESA_FILIAL,"_s,
-    u"F.CODIGO_FILIAL,"_s,
-    u"'('||TO_CHAR(F.CODIGO_FILIAL,'09')||') '||E.RAZAO_SOCIAL RAZAO_SOCIAL,"_s,
-    u"0 ordenar"_s,
-    u"FROM NORVA_FIS.FILIAL F,"_s,
-    u"NORVA_FIS.EMPRESA E"_s,
-    u"WHERE (F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA)"_s,
-    u"AND (F.CODIGO_EMPRESA_FILIAL = DECODE(:CODIGO_EMPRESA,0,F.CODIGO_EMPRESA,:CODIGO_EMPRESA))"_s,
-    u"AND F.CODIGO_EMPRESA_FILIAL IN (SELECT CODIGO_EMPRESA FROM NORVA.EMPRESAS_PERMITIDAS)"_s,
-    u"AND COLIGADA = 1"_s,
-    u"union all"_s,
-    u"SELECT (F.ID_FILIAL + 1) ID_FILIAL,"_s,
-    u"F.CODIGO_EMPRESA,"_s,
-    u"F.CODIGO_EMPRESA_FILIAL,"_s,
-    u"F.CODIGO_FILIAL,"_s,
-    u"'('||TO_CHAR(F.CODIGO_FILIAL,'09')||') '||E.RAZAO_SOCIAL RAZAO_SOCIAL,"_s,
-    u"1 ordenar"_s,
-    u"FROM NORVA_FIS.FILIAL F,"_s,
-    u"NORVA_FIS.EMPRESA E"_s,
-    u"WHERE (F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA)"_s,
-    u"AND (F.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA,0,F.CODIGO_EMPRESA,:CODIGO_EMPRESA))"_s,
-    u"AND F.CODIGO_EMPRESA_FILIAL IN (SELECT CODIGO_EMPRESA FROM NORVA.EMPRESAS_PERMITIDAS)"_s,
-    u"AND COLIGADA = 0"_s,
-    u"UNION ALL"_s,
-    u"SELECT (1),(1),(1),(1), '<Matriz>', 1 FROM DUAL"_s,
-    u"UNION ALL"_s,
-    u"SELECT (0),(0),(0),(0), '<Todas>', 1 FROM DUAL"_s,
-    u")"_s,
-    u"ORDER BY ordenar,RAZAO_SOCIAL"_s,
-};
-
-const QStringList origemSql{
-    u"select /*6033*/ * from("_s,
-    u"select '(' || to_char(id_origem,'00') ||')' || ' ' || descricao descricao,"_s,
-    u"id_origem origem"_s,
-    u"from norva_fis.origem"_s,
-    u"where id_origem not in (0,9,15,99)"_s,
-    u"union ALL"_s,
-    u"select '(' || to_char(id_origem,'00') ||')' || ' ' || descricao descricao,"_s,
-    u"id_origem origem"_s,
-    u"from norva_fis.origem,"_s,
-    u"norva.config_norva c"_s,
-    u"where id_origem in (15)"_s,
-    u"AND nvl(c.utiliza_ctb_custo,0) = 1"_s,
-    u"UNION ALL"_s,
-    u"select '<Todas>' descricao,"_s,
-    u"0 origem"_s,
-    u"from dual"_s,
-    u")order by origem"_s,
-};
-
 const QStringList preselecaoSql{
     u"SELECT CODIGO_EMPRESA FROM ("_s,
     u"SELECT CODIGO_EMPRESA"_s,
@@ -140,116 +72,6 @@ const QStringList preselecaoSql{
     u"FROM NORVA_FIS.EMPRESA"_s,
     u"WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"_s,
     u") WHERE ROWNUM = 1"_s,
-};
-
-const QStringList filialColigadaSql{
-    u"select /*6033*/ 1 from norva_fis.filial"_s,
-    u"where codigo_empresa_filial = :codigo_empresa"_s,
-    u"and coligada = 1"_s,
-};
-
-
-// The statements of the processing run.
-const QStringList estruturaInvalidaSql{
-    u"select count(t.estrutura_valida)qtde"_s,
-    u"from norva_fis.conta_contabil t"_s,
-    u"where t.estrutura_valida = 0"_s,
-    u"and t.ativa            = 1"_s,
-    u"and t.codigo_empresa   = :codigo_empresa"_s,
-};
-
-const QStringList contagemInconsistenciasSql{
-    u"select count(i.codigo_empresa)qtde"_s,
-    u"from norva_fis.inconsistencia_contabilizacao i"_s,
-};
-
-const QStringList limpaInconsistenciasSql{
-    u"BEGIN"_s,
-    u"DELETE FROM norva_fis.inconsistencia_contabilizacao;"_s,
-    u"END;"_s,
-};
-
-const QStringList limpaInconsistenciasEncerramentoSql{
-    u"Begin"_s,
-    u"Delete From norva_fis.inconsistencia_contabilizacao;"_s,
-    u"End;"_s,
-};
-
-const QStringList encerramentoSql{
-    u"select distinct tmp.id_configuracao_exercicio"_s,
-    u",  tmp.identificador"_s,
-    u",  tmp.data_inicio"_s,
-    u",  tmp.data_final"_s,
-    u",  tmp.situacao"_s,
-    u",  tmp.codigo_empresa"_s,
-    u"from(select c.id_configuracao_exercicio"_s,
-    u",  c.identificador"_s,
-    u",  c.data_inicio"_s,
-    u",  c.data_final"_s,
-    u",  c.situacao"_s,
-    u",  c.codigo_empresa"_s,
-    u"from norva_fis.configuracao_exercicio c"_s,
-    u",   norva_fis.encerramento_exercicio e"_s,
-    u"where e.data_cancelamento         is null"_s,
-    u"and e.data_base                 between :data_inicial  and :data_final"_s,
-    u"and e.id_configuracao_exercicio = c.id_configuracao_exercicio"_s,
-    u"and c.codigo_empresa            = :codigo_empresa"_s,
-    u"union all"_s,
-    u"select c.id_configuracao_exercicio"_s,
-    u",  c.identificador"_s,
-    u",  c.data_inicio"_s,
-    u",  c.data_final"_s,
-    u",  c.situacao"_s,
-    u",  c.codigo_empresa"_s,
-    u"from norva_fis.configuracao_exercicio c"_s,
-    u"where exists(select 1"_s,
-    u"from norva_fis.encerramento_exercicio e"_s,
-    u"where e.data_cancelamento         is null"_s,
-    u"and e.data_base    between c.data_inicio and c.data_final"_s,
-    u"and e.id_configuracao_exercicio = c.id_configuracao_exercicio"_s,
-    u")"_s,
-    u"and :data_inicial <= c.data_final"_s,
-    u"and :data_final   >= c.data_inicio"_s,
-    u"and c.codigo_empresa            = :codigo_empresa"_s,
-    u")tmp"_s,
-};
-
-const QStringList registraEncerramentoSql{
-    u"BEGIN"_s,
-    u"insert into norva_fis.inconsistencia_contabilizacao(codigo_empresa,"_s,
-    u"chave,"_s,
-    u"especie,"_s,
-    u"documento,"_s,
-    u"data,"_s,
-    u"descricao_erro,"_s,
-    u"id_integracao_contabil"_s,
-    u")"_s,
-    u"values(:p_codigo_empresa"_s,
-    u",  null--v_chave"_s,
-    u",  null--v_especie"_s,
-    u",  :p_documento"_s,
-    u",  trunc(sysdate)"_s,
-    u",  :p_descricao_erro"_s,
-    u",  null--v_id_integracao_contabil"_s,
-    u");"_s,
-    u"END;"_s,
-};
-
-const QString descricaoEncerramento =
-    u"Existe um processamento de encerramento do exercício nessa data que impede de processar a contabilidade. "
-    u"E necessário cancela-lo para prosseguir com a operação."_s;
-
-const QStringList contabilizacaoSql{
-    u"BEGIN"_s,
-    u"norva_fis.pkg_contabilizacao.gera_contabilizacao(:codigo_empresa, :id_filial, :data_inicial, :data_final, :id_origem);"_s,
-    u"commit;"_s,
-    u"END;"_s,
-};
-
-const QStringList simulacaoSql{
-    u"BEGIN"_s,
-    u"norva_fis.pkg_contabilizacao.gera_contabilizacao(:codigo_empresa, :id_filial, :data_inicial, :data_final, :id_origem);"_s,
-    u"END;"_s,
 };
 
 const QString periodoInvalido = u"Período inicial e/ou final inválido !"_s;
@@ -287,22 +109,6 @@ public:
 
 private:
     QPointer<Form> form_;
-};
-
-// The transaction of the Inconsistências action: started unless one is
-// active, and whatever is active rolled back at the end, also after a failure.
-class RolledBackTransaction {
-public:
-    RolledBackTransaction() : connection_(data::Database::find(u"Data_Base"_s)->connection())
-    {
-        connection_.transaction();  // refused while one is active: that one is used
-    }
-    ~RolledBackTransaction() { connection_.rollback(); }
-    RolledBackTransaction(const RolledBackTransaction&) = delete;
-    RolledBackTransaction& operator=(const RolledBackTransaction&) = delete;
-
-private:
-    QSqlDatabase connection_;
 };
 
 }  // namespace
@@ -459,15 +265,6 @@ void TF_ProcessarContabilizacao::DBLookupComboBox1CloseUp()
     branchesLoadedFor_ = company;
 }
 
-void TF_ProcessarContabilizacao::bindRun(data::Query& query) const
-{
-    query.setFloat(u"codigo_empresa"_s, companyCode());
-    query.setFloat(u"id_filial"_s, branch());
-    query.setDate(u"data_inicial"_s, periodStart());
-    query.setDateTime(u"data_final"_s, periodEnd().startOfDay());
-    query.setFloat(u"id_origem"_s, origin());
-}
-
 void TF_ProcessarContabilizacao::prepareReview(TF_ProcessarContabilizacaoInconsistencia& review) const
 {
     review.Q_Inconsistencia.close();
@@ -511,33 +308,24 @@ void TF_ProcessarContabilizacao::b_processarClick()
         throw SilentAbort();
     }
     V_EstruturaPlanoContaValida = 0;
-    if (ExisteContaEstruturaInvalida(companyCode())) {
+    const PostingRun run(scope());
+    if (run.hasInvalidStructure()) {
         validateStructure();
-        V_EstruturaPlanoContaValida = countInconsistencies();
+        V_EstruturaPlanoContaValida = run.countInconsistencies();
         if (V_EstruturaPlanoContaValida > 0) {
             offerReview();
             throw SilentAbort();
         }
     }
     V_EstruturaPlanoContaValida = 0;
-    if (ExisteEncerramentoExercicio()) {
+    if (run.recordFiscalYearClosing()) {
         V_EstruturaPlanoContaValida = 1;
         offerReview();
         throw SilentAbort();
     }
     if (!askYes(confirmaProcessamento))
         return;
-    {
-        data::Query clear;
-        clear.setSql(limpaInconsistenciasSql);
-        clear.execute();
-    }
-    {
-        data::Query run;
-        run.setSql(contabilizacaoSql);
-        bindRun(run);
-        run.execute();
-    }
+    run.post();
     offerReview();
     forms::userInterface().message(processamentoConcluido, forms::MessageIcon::Information, forms::MessageButtons::Ok);
     V_EstruturaPlanoContaValida = 0;
@@ -548,55 +336,6 @@ void TF_ProcessarContabilizacao::validateStructure()
     auto* validation = host::LibraryApplication::instance()->createForm(F_ValidacaoEstruturaPlanoContas);
     DeferredRelease release(validation);
     forms::userInterface().showModal(*validation);
-}
-
-double TF_ProcessarContabilizacao::countInconsistencies() const
-{
-    data::Query count;
-    count.setSql(contagemInconsistenciasSql);
-    count.open();
-    return count.fieldByName(u"qtde"_s).asFloat();
-}
-
-bool TF_ProcessarContabilizacao::ExisteContaEstruturaInvalida(double codigoEmpresa) const
-{
-    data::Query query;
-    query.setSql(estruturaInvalidaSql);
-    query.setFloat(u"CODIGO_EMPRESA"_s, codigoEmpresa);
-    query.open();
-    return !query.eof() && query.fieldByName(u"QTDE"_s).asFloat() > 0;
-}
-
-bool TF_ProcessarContabilizacao::ExisteEncerramentoExercicio()
-{
-    Q_Encerramento.close();
-    Q_Encerramento.setSql(limpaInconsistenciasEncerramentoSql);
-    try {
-        Q_Encerramento.execute();
-    } catch (const data::DatabaseError&) {
-        // the check goes on without clearing
-    }
-    Q_Encerramento.setSql(encerramentoSql);
-    Q_Encerramento.setFloat(u"CODIGO_EMPRESA"_s, companyCode());
-    Q_Encerramento.setDate(u"data_inicial"_s, periodStart());
-    Q_Encerramento.setDateTime(u"data_final"_s, periodEnd().startOfDay());
-    Q_Encerramento.open();
-    if (Q_Encerramento.eof()) {
-        Q_Encerramento.close();
-        return false;
-    }
-    const QString identificador = Q_Encerramento.fieldByName(u"identificador"_s).asString();
-    Q_Encerramento.close();
-    Q_Encerramento.setSql(registraEncerramentoSql);
-    Q_Encerramento.setFloat(u"P_CODIGO_EMPRESA"_s, companyCode());
-    Q_Encerramento.setString(u"P_DOCUMENTO"_s, identificador);
-    Q_Encerramento.setString(u"P_DESCRICAO_ERRO"_s, descricaoEncerramento);
-    try {
-        Q_Encerramento.execute();
-    } catch (const data::DatabaseError&) {
-        // the closing still stops the run
-    }
-    return true;
 }
 
 void TF_ProcessarContabilizacao::requireCompanyAndBranch()
@@ -626,20 +365,20 @@ void TF_ProcessarContabilizacao::b_inconsitenciaClick()
     requireCompanyAndBranch();
     auto* review = host::LibraryApplication::instance()->createForm(F_ProcessarContabilizacaoInconsistencia);
     DeferredRelease release(review);
-    RolledBackTransaction transaction;
+    const auto show = [&] {
+        prepareReview(*review);
+        forms::userInterface().showModal(*review);
+    };
+    // After a stopped pre-check the review shows the rows it left.
     if (V_EstruturaPlanoContaValida == 0) {
-        {
-            data::Query clear;
-            clear.setSql(limpaInconsistenciasSql);
-            clear.execute();
-        }
-        data::Query run;
-        run.setSql(simulacaoSql);
-        bindRun(run);
-        run.execute();
+        const PostingRun run(scope());
+        run.simulate([&] {
+            review->setForecast(run.postedTotals());
+            show();
+        });
+    } else {
+        PostingRun::inspectPending(show);
     }
-    prepareReview(*review);
-    forms::userInterface().showModal(*review);
 }
 
 bool TF_ProcessarContabilizacao::ExisteFilialColigada(double codigoEmpresa) const
@@ -649,6 +388,11 @@ bool TF_ProcessarContabilizacao::ExisteFilialColigada(double codigoEmpresa) cons
     query.setFloat(u"codigo_empresa"_s, codigoEmpresa);
     query.open();
     return !query.eof();
+}
+
+PostingScope TF_ProcessarContabilizacao::scope() const
+{
+    return {companyCode(), branch(), periodStart(), periodEnd(), origin()};
 }
 
 double TF_ProcessarContabilizacao::companyCode() const

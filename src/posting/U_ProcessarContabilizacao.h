@@ -8,6 +8,7 @@
 #include "data/ListQuery.h"
 #include "data/Query.h"
 #include "forms/C_Form5.h"
+#include "posting/PostingRun.h"
 
 class QAction;
 class QLabel;
@@ -55,6 +56,8 @@ public:
     // Dates without time of day; invalid for an empty editor.
     QDate periodStart() const;
     QDate periodEnd() const;
+    // All five, for a processing run.
+    PostingScope scope() const;
 
     // Pending inconsistency rows of the last stopped pre-check; 0 when none.
     double V_EstruturaPlanoContaValida = 0;
@@ -75,17 +78,10 @@ public:
     forms::LookupComboBox* DBLookupComboBox3;
     forms::DateEdit* EditDataInicial;
     forms::DateEdit* EditDataFinal;
-    // The fiscal-year closing check's statements.
-    data::Query Q_Encerramento;
 
 private:
     // The company is the branch company of an affiliation.
     bool ExisteFilialColigada(double codigoEmpresa) const;
-    // The company has active accounts whose structure is flagged invalid.
-    bool ExisteContaEstruturaInvalida(double codigoEmpresa) const;
-    // A non-cancelled fiscal-year closing concerns the period; clears the
-    // inconsistency table and records the closing when there is one.
-    bool ExisteEncerramentoExercicio();
     // Commits a value being typed and runs the leave event of the control
     // that had the focus.
     void leaveInput();
@@ -97,14 +93,10 @@ private:
     void requireTypedDates();
     // The structure validation window, modally, then released.
     void validateStructure();
-    // The rows of the inconsistency table that carry a company code.
-    double countInconsistencies() const;
     // The review form of the rows in the table, offered with a question when it
     // has any rows, then released.
     void offerReview();
     void prepareReview(TF_ProcessarContabilizacaoInconsistencia& review) const;
-    // The posting procedure's parameters from the selections.
-    void bindRun(data::Query& query) const;
     void preselectCompany();
     void layOutControls();
 

@@ -3,7 +3,12 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,6 +20,8 @@
 #include "forms/GridFooter.h"
 #include "forms/UserInterface.h"
 #include "host/LibraryApplication.h"
+#include "posting/InconsistencyExport.h"
+#include "posting/PostingForecastPage.h"
 #include "posting/RelatorioInconsistencias.h"
 #include "report/Rows.h"
 
@@ -57,6 +64,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Imprime = addToolButton(u"B_Imprime"_s, u"&Imprime"_s, u"Imprimir o relatório"_s);
     B_Imprime->setFixedSize(65, 26);
     connect(B_Imprime, &QToolButton::clicked, this, guarded(this, [this] { B_ImprimeClick(); }));
+    B_Visualizar = addToolButton(u"B_Visualizar"_s, u"&Visualizar"_s, u"Visualizar o relatório antes de imprimir"_s);
+    connect(B_Visualizar, &QToolButton::clicked, this, guarded(this, [this] { B_VisualizarClick(); }));
+    B_Exportar = addToolButton(u"B_Exportar"_s, u"E&xportar"_s, u"Exportar as inconsistências para uma planilha"_s);
+    connect(B_Exportar, &QToolButton::clicked, this, guarded(this, [this] { B_ExportarClick(); }));
 
     cxGrid1DBTableView1 = new QTableView(clientArea());
     cxGrid1DBTableView1->setObjectName(u"cxGrid1DBTableView1"_s);
@@ -74,11 +85,20 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         header->resizeSection(column, gridWidths[column]);
     cxGrid1DBTableView1Footer = new forms::GridFooter(*cxGrid1DBTableView1, clientArea());
 
-    auto* layout = new QVBoxLayout(clientArea());
+    auto* gridPage = new QWidget(clientArea());
+    auto* layout = new QVBoxLayout(gridPage);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(cxGrid1DBTableView1, 1);
     layout->addWidget(cxGrid1DBTableView1Footer);
+    Paginas = new QTabWidget(clientArea());
+    Paginas->setObjectName(u"Paginas"_s);
+    Paginas->setDocumentMode(true);
+    Paginas->setTabBarAutoHide(true);
+    Paginas->addTab(gridPage, u"Inconsistências"_s);
+    auto* pages = new QVBoxLayout(clientArea());
+    pages->setContentsMargins(0, 0, 0, 0);
+    pages->addWidget(Paginas);
 
     Relatorio.setBeforePrint([this] { RelatorioBeforePrint(); });
     Q_Inconsistencia.setAfterOpen([this] { countRows(); });
@@ -126,6 +146,41 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
         print(printer);
 }
 
+void TF_ProcessarContabilizacaoInconsistencia::B_VisualizarClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    Relatorio.setUp(printer);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(u"Visualizar o relatório"_s);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { print(*target); });
+    forms::userInterface().showModal(preview);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ExportarClick()
+{
+    const QString csv = u"Texto separado por vírgulas (*.csv)"_s;
+    const QString xlsx = u"Pasta de trabalho do Excel (*.xlsx)"_s;
+    // The user's documents, not the host program's working folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();
+    QFileDialog dialog(this, u"Exportar inconsistências"_s, QDir(folder).filePath(u"inconsistencias.xlsx"_s),
+                       xlsx + u";;"_s + csv);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(u"xlsx"_s);
+    // The suffix follows the type chosen, so that the file is what it says.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&](const QString& filter) { dialog.setDefaultSuffix(filter == csv ? u"csv"_s : u"xlsx"_s); });
+    if (forms::userInterface().showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().constFirst();
+    if (!isExportFile(path))
+        path += dialog.selectedNameFilter() == csv ? u".csv"_s : u".xlsx"_s;
+    exportInconsistencies(path);
+}
+
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
 {
     Relatorio.layout().text(u"pplbEmpresa"_s).text = sEmpresaContabil;
@@ -136,6 +191,13 @@ void TF_ProcessarContabilizacaoInconsistencia::printTo(QPrinter& printer)
 {
     Relatorio.setUp(printer);
     print(printer);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::setForecast(const PostingTotals& totals)
+{
+    delete LancamentosPrevistos;
+    LancamentosPrevistos = new PostingForecastPage(totals, Paginas);
+    Paginas->addTab(LancamentosPrevistos, u"Lançamentos previstos"_s);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::print(QPrinter& printer)

@@ -9,6 +9,7 @@
 #include "report/Report.h"
 
 class QPrinter;
+class QTabWidget;
 class QTableView;
 class QToolButton;
 
@@ -17,6 +18,9 @@ class GridFooter;
 }
 
 namespace norva::posting {
+
+class PostingForecastPage;
+struct PostingTotals;
 
 // "Inconsistências Contábeis": the rows of the inconsistency table in a grid
 // with their count, and their printed report.
@@ -38,6 +42,10 @@ public:
     void FormShow() override;
     // The print dialog (printer, copies, pages, a PDF file), then the report.
     void B_ImprimeClick();
+    // A save dialog, then the rows as CSV or XLSX by the type chosen.
+    void B_ExportarClick();
+    // Qt's print preview of the report, from which it can be printed.
+    void B_VisualizarClick();
     // Before each printing: the header takes the two texts.
     void RelatorioBeforePrint();
 
@@ -45,13 +53,23 @@ public:
     // set on it); for tests and the bench, e.g. a PDF printer.
     void printTo(QPrinter& printer);
 
+    // Adds the second page, "Lançamentos previstos", with what a simulated
+    // run would post; the first page stays the grid of inconsistencies.
+    void setForecast(const PostingTotals& totals);
+
     QString sEmpresaContabil;
     QString sPeriodoContabil;
 
     QWidget* ToolButton1;
     QToolButton* B_Imprime;
+    QToolButton* B_Visualizar;
+    QToolButton* B_Exportar;
     QTableView* cxGrid1DBTableView1;
     forms::GridFooter* cxGrid1DBTableView1Footer;
+    // The grid page and, after a simulated run, the would-be postings; the
+    // tabs show only when there are two pages.
+    QTabWidget* Paginas;
+    PostingForecastPage* LancamentosPrevistos = nullptr;
     forms::DataSet Q_Inconsistencia;
     forms::QueryTableModel DS_Inconsistencia;
     report::Report Relatorio;

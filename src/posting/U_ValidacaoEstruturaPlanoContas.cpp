@@ -10,68 +10,20 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "data/DatabaseError.h"
 #include "forms/UserInterface.h"
+#include "posting/PostingRun.h"
 #include "posting/U_ProcessarContabilizacao.h"
 
 namespace norva::posting {
 
 QPointer<TF_ValidacaoEstruturaPlanoContas> F_ValidacaoEstruturaPlanoContas;
 
-namespace {
-
 using namespace Qt::StringLiterals;
-
-const QStringList planoContaEstruturaInvalidaSql{
-    u"select tmp.codigo_empresa"_s,
-    u",   tmp.classificacao_raiz"_s,
-    u",   tmp.qtde  qtde_por_linha"_s,
-    u",   sum(tmp.qtde)over()qtde_total"_s,
-    u"from(select t.codigo_conta_contabil"_s,
-    u", t.codigo_empresa"_s,
-    u", regexp_count(t.classificacao, '\\.')+1 nivel"_s,
-    u", case when (regexp_count(t.classificacao, '\\.')+1) >2 then"_s,
-    u"nvl(substr(t.classificacao,1,(instr(t.classificacao,'.',-(REGEXP_COUNT(t.classificacao, '\\.'))))-1),t.classificacao)"_s,
-    u"else"_s,
-    u"t.classificacao"_s,
-    u"end classificacao_raiz"_s,
-    u",  case when (regexp_count(t.classificacao, '\\.')+1) >2 then"_s,
-    u"count(classificacao)over(partition by nvl(substr(classificacao,1,(instr(classificacao,'.',-(REGEXP_COUNT(t.classificacao, '\\.'))))-1),classificacao))"_s,
-    u"else"_s,
-    u"count(classificacao)over(partition by classificacao)"_s,
-    u"end qtde"_s,
-    u"from norva_fis.conta_contabil t"_s,
-    u"where t.estrutura_valida = 0"_s,
-    u"and t.ativa            = 1"_s,
-    u"and t.codigo_empresa   = :codigo_empresa"_s,
-    u")tmp"_s,
-    u"group by tmp.codigo_empresa"_s,
-    u",   tmp.classificacao_raiz"_s,
-    u",   tmp.qtde"_s,
-    u"order by tmp.classificacao_raiz desc"_s,
-};
-
-const QStringList limpaInconsistenciasSql{
-    u"Begin"_s,
-    u"Delete From norva_fis.inconsistencia_contabilizacao;"_s,
-    u"End;"_s,
-};
-
-const QStringList atualizaEstruturaSql{
-    u"Begin"_s,
-    u"norva_fis.pkg_conta_contabil.AtualizaEstruturaValida(:p_codigo_empresa"_s,
-    u",:p_classificacao_raiz);"_s,
-    u"Commit;"_s,
-    u"End;"_s,
-};
-
-}  // namespace
 
 TF_ValidacaoEstruturaPlanoContas::TF_ValidacaoEstruturaPlanoContas(QWidget* parent) : TF_Single_Form5(parent)
 {
     setObjectName(u"F_ValidacaoEstruturaPlanoContas"_s);
     setWindowTitle(u"Validação da Estrutura do Plano de Contas"_s);
-    Q_PlanoContaEstruturaInvalida.setSql(planoContaEstruturaInvalidaSql);
 
     QWidget* client = clientArea();
     client->setFixedSize(674, 207);
@@ -135,11 +87,11 @@ void TF_ValidacaoEstruturaPlanoContas::done(int result)
     TF_Single_Form5::done(result);
 }
 
-void TF_ValidacaoEstruturaPlanoContas::Q_PlanoContaEstruturaInvalidaBeforeOpen()
+double TF_ValidacaoEstruturaPlanoContas::empresaValidada() const
 {
     if (!F_ProcessarContabilizacao)
         throw std::logic_error("The processing screen is not open");
-    Q_PlanoContaEstruturaInvalida.setFloat(u"codigo_empresa"_s, F_ProcessarContabilizacao->companyCode());
+    return F_ProcessarContabilizacao->companyCode();
 }
 
 void TF_ValidacaoEstruturaPlanoContas::ExecutarProcesso()
@@ -155,7 +107,6 @@ void TF_ValidacaoEstruturaPlanoContas::run()
     bool completed = false;
     try {
         PrepararValidacao();
-        LimparInconsistencias();
         ValidarEstruturas();
         completed = true;
     } catch (const std::exception&) {
@@ -199,59 +150,39 @@ void TF_ValidacaoEstruturaPlanoContas::PrepararValidacao()
         Lbl_ValidacaoPlanoContas->repaint();
     });
     QThread::msleep(600);
-    Q_PlanoContaEstruturaInvalida.close();
-    Q_PlanoContaEstruturaInvalidaBeforeOpen();
-    Q_PlanoContaEstruturaInvalida.open();
 }
 
-void TF_ValidacaoEstruturaPlanoContas::LimparInconsistencias()
-{
-    try {
-        data::Query clear;
-        clear.setSql(limpaInconsistenciasSql);
-        clear.execute();
-    } catch (const data::DatabaseError&) {
-        // ignored: the revalidation goes on
-    }
-}
-
+// The run's revalidation: the bar takes the total before the first root and
+// each root's position once it is done; a root the database refuses is
+// reported and the others go on.
 void TF_ValidacaoEstruturaPlanoContas::ValidarEstruturas()
 {
-    data::Query& query = Q_PlanoContaEstruturaInvalida;
-    const int total = query.eof() ? 0 : query.fieldByName(u"qtde_total"_s).asInteger();
-    onInterfaceThread([this, total] {
-        ProgressBar1->setMinimum(0);
-        ProgressBar1->setValue(0);
-        ProgressBar1->setMaximum(total);
-    });
-    int running = 0;
-    while (!query.eof()) {
-        const int porLinha = query.fieldByName(u"qtde_por_linha"_s).asInteger();
-        const double empresa = query.fieldByName(u"CODIGO_EMPRESA"_s).asFloat();
-        const QString raiz = query.fieldByName(u"CLASSIFICACAO_RAIZ"_s).asString();
-        AtualizarEstruturaRaiz(raiz, empresa);
-        running += porLinha;
-        AtualizarProgresso(running);
-        query.next();
-    }
-    onInterfaceThread([this] { ProgressBar1->setValue(ProgressBar1->maximum()); });
-}
-
-void TF_ValidacaoEstruturaPlanoContas::AtualizarEstruturaRaiz(const QString& classificacaoRaiz, double codigoEmpresa)
-{
-    onInterfaceThread([this] { Lbl_ValidacaoPlanoContas->repaint(); });
-    try {
-        data::Query update;
-        update.setSql(atualizaEstruturaSql);
-        update.setFloat(u"p_codigo_empresa"_s, codigoEmpresa);
-        update.setString(u"p_classificacao_raiz"_s, classificacaoRaiz);
-        update.execute();
-    } catch (const data::DatabaseError& failure) {
-        const QString text = u"Erro ao executar procedimento de atualização: "_s + QString::fromUtf8(failure.what());
-        onInterfaceThread([text] {
-            forms::userInterface().message(text, forms::MessageIcon::Error, forms::MessageButtons::Ok);
+    PostingScope scope;
+    scope.company = empresaValidada();
+    bool first = true;
+    PostingRun(scope).revalidateStructure(
+        [this, &first](const PostingRun::RootProgress& position) {
+            if (first) {
+                first = false;
+                onInterfaceThread([this, total = position.total] {
+                    ProgressBar1->setMinimum(0);
+                    ProgressBar1->setValue(0);
+                    ProgressBar1->setMaximum(total);
+                });
+            } else {
+                AtualizarProgresso(position.done);
+            }
+            if (position.root.isEmpty())
+                onInterfaceThread([this] { ProgressBar1->setValue(ProgressBar1->maximum()); });
+            else
+                onInterfaceThread([this] { Lbl_ValidacaoPlanoContas->repaint(); });
+        },
+        [this](const QString& message) {
+            const QString text = u"Erro ao executar procedimento de atualização: "_s + message;
+            onInterfaceThread([text] {
+                forms::userInterface().message(text, forms::MessageIcon::Error, forms::MessageButtons::Ok);
+            });
         });
-    }
 }
 
 void TF_ValidacaoEstruturaPlanoContas::AtualizarProgresso(int posicao)

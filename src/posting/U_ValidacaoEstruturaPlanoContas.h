@@ -4,7 +4,6 @@
 #include <QString>
 #include <QThread>
 
-#include "data/Query.h"
 #include "forms/C_Form5.h"
 
 class QLabel;
@@ -17,7 +16,9 @@ namespace norva::posting {
 // empties the inconsistency table and has the database revalidate the
 // accounts of each root classification of the processing form's company
 // whose structure is flagged invalid, one root at a time, while the progress
-// bar advances; then the completion message and the window closes.
+// bar advances; then the completion message and the window closes. The steps
+// are the processing run's (PostingRun::revalidateStructure), which the
+// unattended run takes without a window.
 //
 // The worker uses the shared connection "Data_Base" while the window's modal
 // loop runs on the user-interface thread, which issues no statement meanwhile.
@@ -31,7 +32,8 @@ public:
 
     void FormShow() override;
     void B_SairClick() override;
-    void Q_PlanoContaEstruturaInvalidaBeforeOpen();
+    // The company whose accounts are revalidated: the processing screen's.
+    double empresaValidada() const;
     // Starts the self-freeing worker and returns at once.
     void ExecutarProcesso();
 
@@ -41,7 +43,6 @@ public:
     QLabel* Lbl_ValidacaoPlanoContas;
     QProgressBar* ProgressBar1;
     QWidget* Panel1;
-    data::Query Q_PlanoContaEstruturaInvalida;
 
 protected:
     // Every way of closing ends here; while the worker runs it is put off.
@@ -50,9 +51,7 @@ protected:
 private:
     void run();
     void PrepararValidacao();
-    void LimparInconsistencias();
     void ValidarEstruturas();
-    void AtualizarEstruturaRaiz(const QString& classificacaoRaiz, double codigoEmpresa);
     void AtualizarProgresso(int posicao);
     // Runs `change` on the user-interface thread and waits until it is done.
     template <class Change>

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace norva::post_app {
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct PostOptions {
+    bool help = false;
+    std::string database;
+    std::optional<int> company;
+    int branch = 0;  // the branch list's key
+    std::string from;  // YYYY-MM-DD
+    std::string to;
+    int origin = 0;
+    bool simulate = false;
+    bool history = false;  // the run log instead of a run
+    std::optional<std::string> report;
+    std::vector<std::string> exports;
+
+    // Checks the presence and form of every option; throws UsageError.
+    static PostOptions parse(const std::vector<std::string>& arguments);
+};
+
+std::string usageText();
+
+}  // namespace norva::post_app

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace norva::posting {
+
+// What a processing run posts: the selections of the processing screen.
+struct PostingScope {
+    double company = 0;
+    double branch = 0;  // the branch list's key: 0 all, 1 head office, otherwise ID_FILIAL + 1
+    QDate start;
+    QDate end;
+    double origin = 0;  // 0 all
+};
+
+// A scope the processing screen's lists would not offer.
+struct ScopeRefused : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+// Checks the company, branch and origin against the lists the screen offers
+// them from (an affiliated company's branch is the one the screen fixes).
+// Returns the company as its list shows it; throws ScopeRefused.
+QString requireOffered(const PostingScope& scope);
+
+// What the entries of a scope post to one account.
+struct AccountPosting {
+    QString classification;
+    QString description;
+    double debit = 0;
+    double credit = 0;
+    double entries = 0;  // entries with a line on the account
+    double value = 0;    // their total
+};
+
+// The entries of a scope, per account and in all.
+struct PostingTotals {
+    QList<AccountPosting> accounts;
+    double debit = 0;
+    double credit = 0;
+    double entries = 0;
+    double value = 0;
+};
+
+// How many inconsistency rows share one description.
+struct InconsistencyKind {
+    QString description;
+    double count = 0;
+};
+
+// The steps of "&Processar" and "&Inconsistências" on the session's
+// connection, without any window: the screen drives them with its questions
+// and messages in between, the unattended run drives them in a row. Every
+// failure is a DatabaseError with the database's words.
+class PostingRun {
+public:
+    explicit PostingRun(PostingScope scope);
+
+    const PostingScope& scope() const { return scope_; }
+
+    // The company has active accounts whose structure is flagged invalid.
+    bool hasInvalidStructure() const;
+    // Empties the inconsistency table and has the database revalidate the
+    // accounts of each root classification whose structure is flagged invalid,
+    // one root at a time. `progress` hears of each root before it is
+    // revalidated (its position counted in accounts, of `total`); a root that
+    // fails goes to `failed` with the database's words and the others go on.
+    struct RootProgress {
+        QString root;
+        int done = 0;
+        int total = 0;
+    };
+    void revalidateStructure(const std::function<void(const RootProgress&)>& progress,
+                             const std::function<void(const QString& message)>& failed) const;
+
+    // A non-cancelled fiscal-year closing concerns the period: the table is
+    // emptied and the closing recorded in it as its one row.
+    bool recordFiscalYearClosing() const;
+
+    // Empties the table, runs the posting procedure and commits.
+    void post() const;
+    // Empties the table and runs the posting procedure in a transaction that
+    // is rolled back after `inspect` has read what the run left, also after a
+    // failure. Inside a transaction already active, that one is used and
+    // rolled back.
+    void simulate(const std::function<void()>& inspect) const;
+    // `inspect` in the same kind of transaction, without a run: the table as
+    // a stopped pre-check left it.
+    static void inspectPending(const std::function<void()>& inspect);
+
+    // The rows of the inconsistency table that carry a company code.
+    static double countInconsistencies();
+    // Its rows per description, the most frequent first.
+    static QList<InconsistencyKind> inconsistencyKinds();
+    // The journal's entries of the scope as they are now: after post(), what
+    // the run posted; inside simulate(), what it would post.
+    PostingTotals postedTotals() const;
+    // Only their count and value, without the per-account reading.
+    PostingTotals postedEntries() const;
+
+    // The statement that lists the inconsistency table as the review shows it.
+    static QStringList inconsistencyRowsSql();
+
+private:
+    void clearInconsistencies() const;
+    void runProcedure(const QStringList& sql) const;
+
+    PostingScope scope_;
+};
+
+}  // namespace norva::posting
