@@ -119,6 +119,26 @@ TEST_F(HostileStatements, DeeplyNestedSubqueryHeadingsStayTheSizeOfTheText)
     EXPECT_EQ(rows(statement), u"8"_s);
 }
 
+// Parentheses nested past what SQLite accepts are refused before the
+// rewriting recurses into them; up to that depth arithmetic still computes.
+TEST_F(HostileStatements, ParenthesesNestedTooDeepAreRefusedNotACrash)
+{
+    const auto nested = [](int depth) {
+        return u"SELECT "_s + u"(1 + "_s.repeated(depth) + u"1"_s + u")"_s.repeated(depth) + u" FROM DUAL"_s;
+    };
+    EXPECT_EQ(query(nested(10)), u"11"_s);
+    for (int depth : {1001, 20000}) {
+        SCOPED_TRACE(depth);
+        try {
+            engine::Statement statement(db_, nested(depth));
+            statement.execute();
+            ADD_FAILURE() << "ran";
+        } catch (const engine::OracleError& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(u"ORA-00900"_s)) << error.what();
+        }
+    }
+}
+
 // Concatenations of every shape the suite writes, in one statement many times
 // over: each chain keeps Oracle's meaning (|| binds as + and -, a NULL is empty).
 TEST_F(HostileStatements, ManyConcatenationChainsKeepTheirMeaning)

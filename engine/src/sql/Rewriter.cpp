@@ -678,10 +678,16 @@ bool definesTable(const Tokens& tokens)
 
 std::vector<int> matchParentheses(const Tokens& tokens)
 {
+    // SQLite refuses expressions deeper than this anyway; refusing them here
+    // keeps the recursive passes of the rewriting from exhausting the stack.
+    constexpr size_t maxNesting = 1000;
     std::vector<int> match(tokens.size(), -1);
     std::vector<int> open;
     for (int i = 0; i < int(tokens.size()); ++i) {
         if (tokens[i].isOperator(u"(")) {
+            if (open.size() == maxNesting)
+                throw OracleError(ora::InvalidSql, u"invalid SQL statement: parentheses nested more than %1 deep"_s
+                                                       .arg(maxNesting));
             open.push_back(i);
         } else if (tokens[i].isOperator(u")")) {
             if (open.empty())

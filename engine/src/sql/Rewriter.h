@@ -29,7 +29,7 @@ QString render(const Tokens& tokens, bool compact = false,
                std::vector<std::pair<qsizetype, qsizetype>>* spans = nullptr);
 
 // For each '(' and ')' the index of its partner, -1 elsewhere. Unbalanced
-// parentheses throw OracleError.
+// parentheses, or parentheses nested more than 1000 deep, throw OracleError.
 std::vector<int> matchParentheses(const Tokens& tokens);
 
 bool isReservedWord(const Token& token);
