@@ -1,7 +1,6 @@
 #include "posting/PostingForecastPage.h"
 
 #include <QHeaderView>
-#include <QLocale>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -42,12 +41,13 @@ PostingForecastPage::PostingForecastPage(const PostingTotals& totals, QWidget* p
 void PostingForecastPage::addRow(const QString& classification, const QString& description, double debit,
                                  double credit, double entries, double value, bool total)
 {
-    const QLocale locale;
+    // Amounts to the cent, with the '.' and no grouping that every other grid
+    // of the library shows.
     QList<QStandardItem*> row{new QStandardItem(classification), new QStandardItem(description)};
     for (double amount : {debit, credit})
-        row.append(new QStandardItem(locale.toString(amount, 'f', 2)));
-    row.append(new QStandardItem(locale.toString(qlonglong(entries))));
-    row.append(new QStandardItem(locale.toString(value, 'f', 2)));
+        row.append(new QStandardItem(QString::number(amount, 'f', 2)));
+    row.append(new QStandardItem(QString::number(qlonglong(entries))));
+    row.append(new QStandardItem(QString::number(value, 'f', 2)));
     for (int column = 2; column < row.size(); ++column)
         row[column]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (total) {
