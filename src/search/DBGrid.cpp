@@ -9,6 +9,8 @@ namespace norva::search {
 
 DBGrid::DBGrid(data::Query& query, QWidget* parent) : QTableView(parent), query_(query), model_(query)
 {
+    // The model holds every row it has read, so the database need not.
+    query.setForwardOnly(true);
     setModel(&model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
