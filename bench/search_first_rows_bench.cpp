@@ -161,14 +161,17 @@ int main(int argc, char** argv)
     if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
         throw std::runtime_error("cannot reset the peak memory");
     clearRefs.close();
+    double held = 0;
     openDialog(large, [&] {
         dialog.b_SelecionarTodos->click();
         QCoreApplication::processEvents();
         if (dialog.DBGrid1->model()->rowCount() != large)
             throw std::runtime_error("not every row was ticked");
+        held = statusKilobytes("VmRSS");
     });
-    std::printf("multi-select dialog, select all on %d rows: peak %.0f MB over the %.0f MB held before\n", large,
-                (statusKilobytes("VmHWM") - before) / 1024.0, before / 1024.0);
+    std::printf("multi-select dialog, select all on %d rows: peak %.0f MB (%.0f MB held after it) over the %.0f MB "
+                "held before\n",
+                large, (statusKilobytes("VmHWM") - before) / 1024.0, (held - before) / 1024.0, before / 1024.0);
     library().application.reset();
     return 0;
 }
