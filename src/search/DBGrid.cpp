@@ -63,7 +63,11 @@ QVariantList DBGrid::currentRecord() const
     if (model_.rowCount() == 0)
         return QVariantList(model_.fieldCount());
     const QModelIndex current = currentIndex();
-    return model_.row(current.isValid() ? current.row() : 0);
+    const int row = current.isValid() ? current.row() : 0;
+    QVariantList record;
+    for (int field = 0; field < model_.fieldCount(); ++field)
+        record << model_.value(row, field);
+    return record;
 }
 
 }  // namespace norva::search
