@@ -107,18 +107,28 @@ void printReport(benchmark::State& state, int rows, const std::string& name)
     state.counters["rows"] = rows;
 }
 
+// The window shown and its first rows read, as when it opens on screen.
+void showFirstRows(TF_ProcessarContabilizacaoInconsistencia& form)
+{
+    form.show();
+    QCoreApplication::processEvents();
+    const QAbstractItemModel& model = form.DS_Inconsistencia;
+    for (int row = 0; row < std::min(30, model.rowCount()); ++row)
+        benchmark::DoNotOptimize(model.index(row, 5).data());
+}
+
 void openReview(benchmark::State& state, int rows, const std::string& name)
 {
     library().fill(rows);
+    // One opening untimed, so that what the first window of the process pays
+    // once (fonts, style) and the rows' pages read from the file are not
+    // charged to whichever size runs first.
+    showFirstRows(*createForm());
     double seconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         auto form = createForm();
-        form->show();
-        QCoreApplication::processEvents();
-        const QAbstractItemModel& model = form->DS_Inconsistencia;
-        for (int row = 0; row < std::min(30, model.rowCount()); ++row)
-            benchmark::DoNotOptimize(model.index(row, 5).data());
+        showFirstRows(*form);
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);
         seconds += elapsed;

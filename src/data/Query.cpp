@@ -91,7 +91,7 @@ void Query::setParameter(const QString& name, QVariant value)
 QSqlQuery Query::run(Database& database)
 {
     QSqlQuery query(database.connection());
-    query.setForwardOnly(false);
+    query.setForwardOnly(forwardOnly_);
     if (!query.prepare(sql_.join(u"\r\n"_s)))
         throw DatabaseError(query.lastError());
     for (const auto& [name, value] : parameters_)

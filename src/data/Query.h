@@ -43,6 +43,11 @@ public:
     void setSql(QStringList lines);
     const QStringList& sql() const { return sql_; }
 
+    // For a reader that visits each row once, in order (a model that copies
+    // the rows as it reads them): the database then keeps none of them, and
+    // cursor() can only move forward. Takes effect at the next opening.
+    void setForwardOnly(bool forwardOnly) { forwardOnly_ = forwardOnly; }
+
     // A name used several times in the statement takes the one value.
     void setFloat(const QString& name, double value);
     void setString(const QString& name, const QString& value);
@@ -78,6 +83,7 @@ private:
     std::optional<QSqlQuery> cursor_;
     Database* database_ = nullptr;
     bool eof_ = true;
+    bool forwardOnly_ = false;
 };
 
 }  // namespace norva::data

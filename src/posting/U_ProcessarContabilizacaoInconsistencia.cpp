@@ -101,7 +101,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     pages->addWidget(Paginas);
 
     Relatorio.setBeforePrint([this] { RelatorioBeforePrint(); });
-    Q_Inconsistencia.setAfterOpen([this] { countRows(); });
+    cxGrid1DBTableView1Footer->setRunner([this](const std::function<void()>& work) { guarded(this, work)(); });
+    // The count is written in the language the rows were opened in, whenever
+    // it is worked out.
+    Q_Inconsistencia.setAfterOpen([this] {
+        cxGrid1DBTableView1Footer->setTextLater(0, [this, locale = QLocale()] { return countRows(locale); });
+    });
     connect(&Q_Inconsistencia, &forms::DataSet::closing, this, [this] { cxGrid1DBTableView1Footer->setText(0, {}); });
     Q_Inconsistencia.setSql({
         u"select i.*,"_s,
@@ -115,12 +120,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
 // The footer's count of company codes, over every row, not only those the
 // grid has read so far.
-void TF_ProcessarContabilizacaoInconsistencia::countRows()
+QString TF_ProcessarContabilizacaoInconsistencia::countRows(const QLocale& locale)
 {
     data::Query query;
     query.setSql({u"select count(i.codigo_empresa) qtde"_s, u"from norva_fis.inconsistencia_contabilizacao i"_s});
     query.open();
-    cxGrid1DBTableView1Footer->setText(0, u"Total: "_s + QLocale().toString(qlonglong(query.fieldByName(u"qtde"_s).asFloat())));
+    return u"Total: "_s + locale.toString(qlonglong(query.fieldByName(u"qtde"_s).asFloat()));
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate()

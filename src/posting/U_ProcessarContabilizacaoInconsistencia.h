@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QPointer>
 #include <QString>
 
@@ -75,7 +76,7 @@ public:
     report::Report Relatorio;
 
 private:
-    void countRows();
+    QString countRows(const QLocale& locale);
     void print(QPrinter& printer);
 };
 

@@ -366,10 +366,10 @@ int TF_PesquisaGlobal5Report::selectionFieldIndex() const
 
 QString TF_PesquisaGlobal5Report::fieldText(int row, int field) const
 {
-    const QVariantList& values = DBGrid1->rows().row(row);
-    if (field < 0 || field >= values.size())
+    const QueryModel& rows = DBGrid1->rows();
+    if (field < 0 || field >= rows.fieldCount())
         throwListIndexError(field);
-    return forms::displayText(values.at(field));
+    return forms::displayText(rows.value(row, field));
 }
 
 void TF_PesquisaGlobal5Report::gatherResults(QStringList& results)
@@ -387,7 +387,7 @@ void TF_PesquisaGlobal5Report::gatherResults(QStringList& results)
     rows.fetchAll();
     const int selection = selectionFieldIndex();
     for (int row = 0; row < rows.rowCount(); ++row) {
-        if (asInteger(rows.row(row).at(selection)) == 1)
+        if (asInteger(rows.value(row, selection)) == 1)
             results << fieldText(row, field);
     }
 }

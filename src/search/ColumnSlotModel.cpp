@@ -52,7 +52,7 @@ void ColumnSlotModel::setHeader(int slot, const QString& text)
 QVariant ColumnSlotModel::value(int row, int slot) const
 {
     const int field = fields_.at(slot);
-    return field < 0 ? QVariant() : rows_.row(row).value(field);
+    return field < 0 || field >= rows_.fieldCount() ? QVariant() : rows_.value(row, field);
 }
 
 QString ColumnSlotModel::displayText(int row, int slot) const

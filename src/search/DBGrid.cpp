@@ -9,6 +9,8 @@ namespace norva::search {
 
 DBGrid::DBGrid(data::Query& query, QWidget* parent) : QTableView(parent), query_(query), model_(query)
 {
+    // The model holds every row it has read, so the database need not.
+    query.setForwardOnly(true);
     setModel(&model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -61,7 +63,11 @@ QVariantList DBGrid::currentRecord() const
     if (model_.rowCount() == 0)
         return QVariantList(model_.fieldCount());
     const QModelIndex current = currentIndex();
-    return model_.row(current.isValid() ? current.row() : 0);
+    const int row = current.isValid() ? current.row() : 0;
+    QVariantList record;
+    for (int field = 0; field < model_.fieldCount(); ++field)
+        record << model_.value(row, field);
+    return record;
 }
 
 }  // namespace norva::search

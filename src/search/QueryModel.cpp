@@ -17,7 +17,8 @@ QueryModel::QueryModel(data::Query& query, QObject* parent) : QAbstractTableMode
 void QueryModel::reload()
 {
     beginResetModel();
-    rows_.clear();
+    cells_.clear();
+    rows_ = 0;
     atEnd_ = !query_.isActive();
     record_ = atEnd_ ? QSqlRecord() : query_.cursor().record();
     endResetModel();
@@ -27,7 +28,7 @@ void QueryModel::reload()
 
 int QueryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : rows_;
 }
 
 int QueryModel::columnCount(const QModelIndex& parent) const
@@ -39,7 +40,7 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    return forms::cellData(rows_.at(index.row()).at(index.column()), role);
+    return forms::cellData(value(index.row(), index.column()), role);
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -65,21 +66,21 @@ void QueryModel::fetchMore(const QModelIndex& parent)
         return;
     }
     QSqlQuery& cursor = query_.cursor();
-    QList<QVariantList> fetched;
-    bool more = cursor.seek(int(rows_.size()));
-    while (more && fetched.size() < block) {
-        QVariantList values;
-        values.reserve(record_.count());
+    QList<QVariant> fetched;
+    int read = 0;
+    bool more = cursor.seek(rows_);
+    while (more && read < block) {
         for (int column = 0; column < record_.count(); ++column)
-            values.append(cursor.value(column));
-        fetched.append(std::move(values));
+            fetched.append(cursor.value(column));
+        ++read;
         more = cursor.next();
     }
     atEnd_ = !more;
-    if (fetched.isEmpty())
+    if (read == 0)
         return;
-    beginInsertRows({}, int(rows_.size()), int(rows_.size() + fetched.size() - 1));
-    rows_.append(std::move(fetched));
+    beginInsertRows({}, rows_, rows_ + read - 1);
+    cells_.append(std::move(fetched));
+    rows_ += read;
     endInsertRows();
 }
 
@@ -91,7 +92,7 @@ void QueryModel::fetchAll()
 
 void QueryModel::setValue(int row, int field, const QVariant& value)
 {
-    rows_[row][field] = value;
+    cells_[qsizetype(row) * record_.count() + field] = value;
     const QModelIndex changed = index(row, field);
     emit dataChanged(changed, changed);
 }
@@ -99,11 +100,11 @@ void QueryModel::setValue(int row, int field, const QVariant& value)
 void QueryModel::changeEveryRow(int field, const std::function<QVariant(const QVariant&)>& change)
 {
     fetchAll();
-    if (rows_.isEmpty())
+    if (rows_ == 0)
         return;
-    for (QVariantList& values : rows_)
-        values[field] = change(values.at(field));
-    emit dataChanged(index(0, field), index(int(rows_.size()) - 1, field));
+    for (qsizetype cell = field; cell < cells_.size(); cell += record_.count())
+        cells_[cell] = change(cells_.at(cell));
+    emit dataChanged(index(0, field), index(rows_ - 1, field));
 }
 
 }  // namespace norva::search

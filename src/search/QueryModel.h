@@ -27,8 +27,8 @@ public:
     int fieldCount() const { return record_.count(); }
     // -1 when no field has that name (compared without regard to case).
     int fieldIndex(const QString& name) const { return record_.indexOf(name); }
-    // The values of one row, in field order.
-    const QVariantList& row(int row) const { return rows_.at(row); }
+    // A value of a row read so far; `field` in range.
+    const QVariant& value(int row, int field) const { return cells_.at(qsizetype(row) * record_.count() + field); }
 
     // Reads the rest of the result.
     void fetchAll();
@@ -47,7 +47,10 @@ public:
 private:
     data::Query& query_;
     QSqlRecord record_;
-    QList<QVariantList> rows_;
+    // Every cell read, row after row: one block of memory rather than a list
+    // per row, as a dialog may hold a million rows.
+    QList<QVariant> cells_;
+    int rows_ = 0;
     bool atEnd_ = true;
 };
 
