@@ -61,19 +61,6 @@ QLabel* rightAlignedLabel(QWidget* parent, const QString& name, const QString& t
     return label;
 }
 
-const QStringList preselecaoSql{
-    u"SELECT CODIGO_EMPRESA FROM ("_s,
-    u"SELECT CODIGO_EMPRESA"_s,
-    u"FROM NORVA_FIS.FILIAL"_s,
-    u"WHERE CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA"_s,
-    u"AND COLIGADA = 0"_s,
-    u"UNION ALL"_s,
-    u"SELECT CODIGO_EMPRESA"_s,
-    u"FROM NORVA_FIS.EMPRESA"_s,
-    u"WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"_s,
-    u") WHERE ROWNUM = 1"_s,
-};
-
 const QString periodoInvalido = u"Período inicial e/ou final inválido !"_s;
 const QString periodoInvertido = u"Período inicial não pode ser maior que o final !"_s;
 const QString visualizarInconsistencias =

@@ -21,6 +21,7 @@
 #include "forms/UserInterface.h"
 #include "host/LibraryApplication.h"
 #include "posting/InconsistencyExport.h"
+#include "posting/PostingStatements.h"
 #include "posting/PostingForecastPage.h"
 #include "posting/RelatorioInconsistencias.h"
 #include "report/Rows.h"
@@ -103,13 +104,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Relatorio.setBeforePrint([this] { RelatorioBeforePrint(); });
     Q_Inconsistencia.setAfterOpen([this] { countRows(); });
     connect(&Q_Inconsistencia, &forms::DataSet::closing, this, [this] { cxGrid1DBTableView1Footer->setText(0, {}); });
-    Q_Inconsistencia.setSql({
-        u"select i.*,"_s,
-        u"substr(i.descricao_erro, 1, 250) descricao"_s,
-        u"from norva_fis.inconsistencia_contabilizacao i"_s,
-        u"order by i.data,"_s,
-        u"i.especie"_s,
-    });
+    Q_Inconsistencia.setSql(statements::inconsistenciasSql);
     Q_Inconsistencia.open();
 }
 
@@ -118,7 +113,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 void TF_ProcessarContabilizacaoInconsistencia::countRows()
 {
     data::Query query;
-    query.setSql({u"select count(i.codigo_empresa) qtde"_s, u"from norva_fis.inconsistencia_contabilizacao i"_s});
+    query.setSql(statements::contagemInconsistenciasSql);
     query.open();
     cxGrid1DBTableView1Footer->setText(0, u"Total: "_s + QLocale().toString(qlonglong(query.fieldByName(u"qtde"_s).asFloat())));
 }
