@@ -16,7 +16,7 @@
 #include "data/Query.h"
 #include "forms/ErrorStatements.h"
 #include "forms/UserInterface.h"
-#include "host/LibraryApplication.h"
+#include "forms/Framework.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace norva::forms {
@@ -26,7 +26,6 @@ TF_Erro* F_Erro = nullptr;
 namespace {
 
 using namespace Qt::StringLiterals;
-using host::guarded;
 
 const QColor navy(0, 0, 128);
 const QColor frame(127, 157, 185);
@@ -229,7 +228,7 @@ void TF_Erro::reviewOnlineInconsistencies()
     using posting::TF_ProcessarContabilizacaoInconsistencia;
     QPointer<TF_ProcessarContabilizacaoInconsistencia> form;
     try {
-        form = host::LibraryApplication::instance()->createForm(posting::F_ProcessarContabilizacaoInconsistencia);
+        form = Framework::instance()->createForm(posting::F_ProcessarContabilizacaoInconsistencia);
         form->Q_Inconsistencia.close();
         form->Q_Inconsistencia.open();
         if (!form->Q_Inconsistencia.isEmpty())

@@ -19,7 +19,7 @@
 #include "forms/GridCells.h"
 #include "forms/GridFooter.h"
 #include "forms/UserInterface.h"
-#include "host/LibraryApplication.h"
+#include "forms/Framework.h"
 #include "posting/InconsistencyExport.h"
 #include "posting/PostingStatements.h"
 #include "posting/PostingForecastPage.h"
@@ -33,11 +33,11 @@ QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInco
 namespace {
 
 using namespace Qt::StringLiterals;
-using host::guarded;
+using forms::guarded;
 
 QString shortDateFormat()
 {
-    return host::LibraryApplication::instance()->shortDateFormat();
+    return forms::Framework::instance()->shortDateFormat();
 }
 
 const QList<forms::QueryTableModel::Column> gridColumns = {
