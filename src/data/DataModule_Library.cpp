@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "data/ConnectionName.h"
+#include "data/DataStatements.h"
 #include "data/Query.h"
 
 namespace norva::data {
@@ -15,11 +17,6 @@ TDataModule_Library* DataModule_Library = nullptr;
 namespace {
 
 using namespace Qt::StringLiterals;
-
-// Plain literals: the library's load hook may run before dynamic
-// initialisation of this file.
-constexpr char16_t connectionName[] = u"Data_Base";
-constexpr char16_t setEmpresaBlock[] = u"BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;";
 
 // The company the connect step makes current: "DEFAULT COMPANY" as a decimal
 // number in the workstation's notation, 1 when it is missing or not a number.
@@ -35,7 +32,7 @@ double defaultCompany(const ParameterList& params)
 // The role statement is built from two deployment settings. The role name
 // must be a plain identifier and the password is quoted, so that neither can
 // change the statement; the messages name the setting, never its value.
-QString roleStatement(const DeploymentSettings& settings)
+QStringList roleStatement(const DeploymentSettings& settings)
 {
     static const QRegularExpression identifier(u"^[A-Za-z][A-Za-z0-9_$#]*$"_s);
     if (!identifier.match(settings.roleName).hasMatch())
@@ -44,13 +41,13 @@ QString roleStatement(const DeploymentSettings& settings)
         throw std::runtime_error("The setting RolePassword is not configured");
     if (settings.rolePassword.contains(u'"') || settings.rolePassword.contains(QRegularExpression(u"[\\x00-\\x1f]"_s)))
         throw std::runtime_error("The setting RolePassword holds a character that a role password cannot have");
-    return u"SET ROLE %1 IDENTIFIED BY \"%2\""_s.arg(settings.roleName, settings.rolePassword);
+    return statements::setRole(settings.roleName, settings.rolePassword);
 }
 
 }  // namespace
 
 TDataModule_Library::TDataModule_Library(DataModuleSetup setup)
-    : Database1(QString::fromUtf16(connectionName)), setup_(std::move(setup))
+    : Database1(connectionName()), setup_(std::move(setup))
 {
     Database1.setParams(builtInParams(setup_.settings.read()));
     Database1.setPasswordSource([this] { return setup_.settings.read().password; });
@@ -97,20 +94,20 @@ void TDataModule_Library::DataModuleCreate()
 
 void TDataModule_Library::Database1AfterConnect(Database& sender)
 {
-    Query query(QString::fromUtf16(connectionName));
-    query.setSql({roleStatement(setup_.settings.read())});
+    Query query(connectionName());
+    query.setSql(roleStatement(setup_.settings.read()));
     query.execute();
-    query.setSql({u"BEGIN NORVA.SET_NLS_PARAMETERS; END;"_s});
+    query.setSql(statements::setNlsParameters());
     query.execute();
-    query.setSql({QString::fromUtf16(setEmpresaBlock)});
+    query.setSql(statements::setCompany());
     query.setFloat(u"empresa"_s, defaultCompany(sender.params()));
     query.execute();
 }
 
 void TDataModule_Library::SetEmpresa(double codigo_empresa)
 {
-    Query query(QString::fromUtf16(connectionName));
-    query.setSql({QString::fromUtf16(setEmpresaBlock)});
+    Query query(connectionName());
+    query.setSql(statements::setCompany());
     query.setFloat(u"empresa"_s, codigo_empresa);
     query.execute();
 }

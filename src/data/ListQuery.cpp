@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 #include <stdexcept>
 
+#include "data/FieldNotFound.h"
+
 namespace norva::data {
 namespace {
 
@@ -81,7 +83,7 @@ int ListQuery::column(const QString& name) const
         throw std::runtime_error(name_.toStdString() + ": Cannot perform this operation on a closed dataset");
     const int index = columns_.indexOf(name);
     if (index < 0)
-        throw std::runtime_error(name_.toStdString() + ": Field '" + name.toStdString() + "' not found");
+        throw fieldNotFound(name, name_);
     return index;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "data/DataStatements.h"
 #include "data/Query.h"
 
 namespace norva::data {
@@ -23,8 +24,8 @@ QString upperCaseAtoZ(QString text)
 
 void CarregarParametrosSessao(QString& texto)
 {
-    Query query(u"data_base"_s);
-    query.setSql({u"select * from norva.norva_session where name like '*BDE*%' order by n_value"_s});
+    Query query;
+    query.setSql(statements::sessionParameters());
     query.open();
     QStringList lines;
     for (; !query.eof(); query.next())
@@ -33,7 +34,7 @@ void CarregarParametrosSessao(QString& texto)
     texto.clear();
     for (const QString& line : std::as_const(lines))
         texto += line + u"\r\n"_s;
-    query.setSql({u"delete norva.norva_session where name like '*BDE*%'"_s});
+    query.setSql(statements::deleteSessionParameters());
     query.execute();
 }
 
@@ -42,7 +43,7 @@ QString GetNomeEmpresa(double codigoEmpresa)
     if (codigoEmpresa <= 0)
         return u"<Todas>"_s;
     Query query;
-    query.setSql({u"select RAZAO_SOCIAL NOME from NORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"_s});
+    query.setSql(statements::companyName());
     query.setFloat(u"empresa"_s, codigoEmpresa);
     query.open();
     return upperCaseAtoZ(query.fieldByName(u"NOME"_s).asString());
@@ -51,7 +52,7 @@ QString GetNomeEmpresa(double codigoEmpresa)
 QVariant GetEmpresaAtual()
 {
     Query query;
-    query.setSql({u"select NORVA.PKG_NORVA.Get_Empresa EMPRESA from dual"_s});
+    query.setSql(statements::currentCompany());
     query.open();
     return QVariant(query.fieldByName(u"EMPRESA"_s).asInteger());
 }
@@ -59,7 +60,7 @@ QVariant GetEmpresaAtual()
 QDateTime GetDataServidor()
 {
     Query query;
-    query.setSql({u"SELECT SYSDATE "_s + u"\"Data\""_s + u" FROM DUAL"_s});
+    query.setSql(statements::serverDate());
     query.open();
     const QDateTime server = query.fieldByName(u"Data"_s).asDateTime();
     return server.addMSecs(-server.time().msec());

@@ -7,6 +7,7 @@
 
 #include "data/Database.h"
 #include "data/DatabaseError.h"
+#include "data/FieldNotFound.h"
 
 namespace norva::data {
 namespace {
@@ -142,7 +143,7 @@ Field Query::fieldByName(const QString& name) const
         throw std::logic_error("Query is not open");
     const int column = cursor_->record().indexOf(name);
     if (column < 0)
-        throw std::runtime_error("Field '" + name.toStdString() + "' not found");
+        throw fieldNotFound(name);
     return Field(cursor_->isValid() ? cursor_->value(column) : QVariant());
 }
 

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <optional>
 
+#include "data/ConnectionName.h"
+
 namespace norva::data {
 
 class Database;
@@ -34,7 +36,7 @@ private:
 // close it (a new handoff closes every open statement).
 class Query {
 public:
-    explicit Query(QString databaseName = QStringLiteral("Data_Base"));
+    explicit Query(QString databaseName = connectionName());
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;

@@ -11,13 +11,12 @@
 #include <QToolButton>
 
 #include "forms/DataGrid.h"
-#include "host/LibraryApplication.h"
+#include "forms/Framework.h"
 
 namespace norva::forms {
 namespace {
 
 using namespace Qt::StringLiterals;
-using host::guarded;
 
 bool isMultiLineText(QWidget* widget)
 {
@@ -117,7 +116,7 @@ void TF_Single_Form5::showEvent(QShowEvent* event)
 {
     TF_Global_Form5::showEvent(event);
     if (!event->spontaneous())
-        host::LibraryApplication::instance()->dispatch(this, [this] { FormShow(); });
+        Framework::instance()->dispatch(this, [this] { FormShow(); });
 }
 
 bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
@@ -131,7 +130,7 @@ bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
     if (!isEnter(*static_cast<QKeyEvent*>(event)))
         return false;
     QChar key = u'\r';
-    host::LibraryApplication::instance()->dispatch(this, [&] { FormKeyPress(widget, key); });
+    Framework::instance()->dispatch(this, [&] { FormKeyPress(widget, key); });
     return key.isNull();
 }
 

@@ -16,7 +16,7 @@ class DataSet : public QObject {
     Q_OBJECT
 
 public:
-    explicit DataSet(QObject* parent = nullptr, const QString& databaseName = QStringLiteral("Data_Base"));
+    explicit DataSet(QObject* parent = nullptr, const QString& databaseName = data::connectionName());
 
     void setSql(QStringList lines);
     // Runs after every opening, once the controls show the rows; a failure

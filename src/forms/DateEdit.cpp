@@ -5,22 +5,13 @@
 #include <utility>
 
 #include "forms/UserInterface.h"
-#include "host/LibraryApplication.h"
+#include "forms/Framework.h"
 
 namespace norva::forms {
-namespace {
 
 using namespace Qt::StringLiterals;
 
-QString shortDateFormat()
-{
-    auto* application = host::LibraryApplication::instance();
-    return application ? application->shortDateFormat() : u"dd/MM/yyyy"_s;
-}
-
-}  // namespace
-
-DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), format_(shortDateFormat())
+DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), format_(Framework::currentShortDateFormat())
 {
     QString mask = format_;
     mask.replace(QRegularExpression(u"[dMy]"_s), u"9"_s);

@@ -4,18 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/LibraryApplication.h"
+#include "forms/Framework.h"
 
 namespace norva::forms {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-QString shortDateFormat()
-{
-    const host::LibraryApplication* application = host::LibraryApplication::instance();
-    return application ? application->shortDateFormat() : QStringLiteral("dd/MM/yyyy");
-}
 
 // A number in plain decimals, never in exponent notation: 1234567.89,
 // 12000000, 0.00001. Fifteen significant digits, all that a double holds
@@ -46,10 +40,10 @@ QString displayText(const QVariant& value)
         return {};
     switch (value.metaType().id()) {
     case QMetaType::QDate:
-        return value.toDate().toString(shortDateFormat());
+        return value.toDate().toString(Framework::currentShortDateFormat());
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
-        const QString date = dateTime.date().toString(shortDateFormat());
+        const QString date = dateTime.date().toString(Framework::currentShortDateFormat());
         return dateTime.time() == QTime(0, 0) ? date : date + u' ' + dateTime.time().toString(u"hh:mm:ss");
     }
     case QMetaType::Double:

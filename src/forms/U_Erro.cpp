@@ -14,8 +14,9 @@
 #include <QStringList>
 
 #include "data/Query.h"
+#include "forms/ErrorStatements.h"
 #include "forms/UserInterface.h"
-#include "host/LibraryApplication.h"
+#include "forms/Framework.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace norva::forms {
@@ -25,7 +26,6 @@ TF_Erro* F_Erro = nullptr;
 namespace {
 
 using namespace Qt::StringLiterals;
-using host::guarded;
 
 const QColor navy(0, 0, 128);
 const QColor frame(127, 157, 185);
@@ -100,18 +100,17 @@ QString withLineFeeds(QString text)
     return text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
 }
 
-// An anonymous block of the given pieces, on one line.
-void executeBlock(const QStringList& pieces)
+void execute(const QStringList& statement)
 {
     data::Query query;
-    query.setSql({pieces.join(u' ')});
+    query.setSql(statement);
     query.execute();
 }
 
 QString translation(const QString& message)
 {
     data::Query query;
-    query.setSql({u"select norva.pkg_erro.mensagem_erro(:1) mensagem from dual"_s});
+    query.setSql(statements::errorMessage);
     query.setString(u"1"_s, message);
     query.open();
     return query.fieldByName(u"mensagem"_s).asString();
@@ -220,7 +219,7 @@ void TF_Erro::showMessage(const QString& message)
 void TF_Erro::reviewOnlineInconsistencies()
 {
     try {
-        executeBlock({u"BEGIN"_s, u"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"_s, u"END;"_s});
+        execute(statements::storeOnlineInconsistencies);
     } catch (const std::exception& failure) {
         showMessage(QString::fromUtf8(failure.what()));
         return;
@@ -229,7 +228,7 @@ void TF_Erro::reviewOnlineInconsistencies()
     using posting::TF_ProcessarContabilizacaoInconsistencia;
     QPointer<TF_ProcessarContabilizacaoInconsistencia> form;
     try {
-        form = host::LibraryApplication::instance()->createForm(posting::F_ProcessarContabilizacaoInconsistencia);
+        form = Framework::instance()->createForm(posting::F_ProcessarContabilizacaoInconsistencia);
         form->Q_Inconsistencia.close();
         form->Q_Inconsistencia.open();
         if (!form->Q_Inconsistencia.isEmpty())
@@ -240,8 +239,7 @@ void TF_Erro::reviewOnlineInconsistencies()
     if (form)
         form->deleteLater();
     try {
-        executeBlock({u"BEGIN"_s, u"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"_s,
-                      u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;"_s, u"END;"_s});
+        execute(statements::clearOnlineInconsistencies);
     } catch (const std::exception& clearing) {
         if (failure.isEmpty())
             failure = QString::fromUtf8(clearing.what());

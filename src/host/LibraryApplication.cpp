@@ -4,14 +4,11 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <stdexcept>
 
 #include "data/DataModule_Library.h"
 #include "data/Logging.h"
-#include "forms/SilentAbort.h"
 #include "forms/U_Erro.h"
-#include "forms/UserInterface.h"
-#include "host/DateFormat.h"
+#include "forms/DateFormat.h"
 #include "search/C_PesquisaGlobal.h"
 #include "search/C_PesquisaGlobal2.h"
 #include "search/C_PesquisaGlobal5.h"
@@ -40,9 +37,10 @@ LibraryApplication::LibraryApplication(const std::function<LibraryEnvironment()>
 {
     if (!QCoreApplication::instance())
         createQtApplication();
+    framework_ = std::make_unique<forms::Framework>(
+        forms::libraryShortDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat)));
     loadTimeObjects_ = std::make_unique<LoadTimeObjects>(loadOrder(environment()));
     loadTimeObjects_->createAll();
-    shortDateFormat_ = libraryShortDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
     current = this;
 }
 
@@ -135,36 +133,6 @@ void LibraryApplication::LibExit()
         qtTranslations_.reset();
         QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
     }
-}
-
-void LibraryApplication::dispatch(QObject* sender, const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const SilentAbort&) {
-        // The action has shown its own message already.
-    } catch (const std::exception& failure) {
-        exceptionHandler_(sender, failure);
-    } catch (...) {
-        showPlainMessage(sender, std::runtime_error("Erro desconhecido."));
-    }
-}
-
-void LibraryApplication::installExceptionHandler(ExceptionHandler handler)
-{
-    exceptionHandler_ = std::move(handler);
-}
-
-void LibraryApplication::showPlainMessage(QObject*, const std::exception& failure)
-{
-    forms::userInterface().message(QString::fromUtf8(failure.what()), forms::MessageIcon::Error,
-                                   forms::MessageButtons::Ok);
-}
-
-void LibraryApplication::registerForm(QWidget& form)
-{
-    if (!mainForm_)
-        mainForm_ = &form;
 }
 
 }  // namespace norva::host

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <optional>
 
+#include "data/ConnectionName.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
 #include "data/Query.h"
@@ -19,7 +20,7 @@ namespace {
 // failure.
 class RolledBackTransaction {
 public:
-    RolledBackTransaction() : connection_(data::Database::find(u"Data_Base"_s)->connection())
+    RolledBackTransaction() : connection_(data::Database::find(data::connectionName())->connection())
     {
         connection_.transaction();  // refused while one is active: that one is used
     }
@@ -109,7 +110,7 @@ void PostingRun::revalidateStructure(const std::function<void(const RootProgress
     roots.open();
     try {
         data::Query clear;
-        clear.setSql(limpaInconsistenciasValidacaoSql);
+        clear.setSql(limpaInconsistenciasSql);
         clear.execute();
     } catch (const data::DatabaseError&) {
         // the revalidation goes on, as it does on the screen
@@ -138,7 +139,7 @@ void PostingRun::revalidateStructure(const std::function<void(const RootProgress
 bool PostingRun::recordFiscalYearClosing() const
 {
     data::Query query;
-    query.setSql(limpaInconsistenciasEncerramentoSql);
+    query.setSql(limpaInconsistenciasSql);
     try {
         query.execute();
     } catch (const data::DatabaseError&) {

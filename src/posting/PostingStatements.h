@@ -21,16 +21,12 @@ inline const QStringList contagemInconsistenciasSql{
     u"from norva_fis.inconsistencia_contabilizacao i"_s,
 };
 
+// Empties the inconsistency table: before a run, before the closing check and
+// before the structure validation.
 inline const QStringList limpaInconsistenciasSql{
     u"BEGIN"_s,
     u"DELETE FROM norva_fis.inconsistencia_contabilizacao;"_s,
     u"END;"_s,
-};
-
-inline const QStringList limpaInconsistenciasEncerramentoSql{
-    u"Begin"_s,
-    u"Delete From norva_fis.inconsistencia_contabilizacao;"_s,
-    u"End;"_s,
 };
 
 inline const QStringList encerramentoSql{
@@ -144,12 +140,6 @@ inline const QStringList atualizaEstruturaSql{
     u"norva_fis.pkg_conta_contabil.AtualizaEstruturaValida(:p_codigo_empresa"_s,
     u",:p_classificacao_raiz);"_s,
     u"Commit;"_s,
-    u"End;"_s,
-};
-
-inline const QStringList limpaInconsistenciasValidacaoSql{
-    u"Begin"_s,
-    u"Delete From norva_fis.inconsistencia_contabilizacao;"_s,
     u"End;"_s,
 };
 
@@ -270,6 +260,21 @@ inline const QStringList origemSql{
     u"0 origem"_s,
     u"from dual"_s,
     u")order by origem"_s,
+};
+
+// The company the screen offers first for a given one: the head company of a
+// branch posted with it, else the company itself.
+inline const QStringList preselecaoSql{
+    u"SELECT CODIGO_EMPRESA FROM ("_s,
+    u"SELECT CODIGO_EMPRESA"_s,
+    u"FROM NORVA_FIS.FILIAL"_s,
+    u"WHERE CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA"_s,
+    u"AND COLIGADA = 0"_s,
+    u"UNION ALL"_s,
+    u"SELECT CODIGO_EMPRESA"_s,
+    u"FROM NORVA_FIS.EMPRESA"_s,
+    u"WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"_s,
+    u") WHERE ROWNUM = 1"_s,
 };
 
 inline const QStringList filialColigadaSql{

@@ -19,7 +19,7 @@
 #include "forms/LookupComboBox.h"
 #include "forms/SilentAbort.h"
 #include "forms/UserInterface.h"
-#include "host/LibraryApplication.h"
+#include "forms/Framework.h"
 #include "posting/PostingStatements.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 #include "posting/U_ValidacaoEstruturaPlanoContas.h"
@@ -32,7 +32,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using namespace statements;
-using host::guarded;
+using forms::guarded;
 
 // The system colours of the branch selector: clWindow while it can be
 // chosen, clInactiveBorder while it is fixed.
@@ -60,19 +60,6 @@ QLabel* rightAlignedLabel(QWidget* parent, const QString& name, const QString& t
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
-
-const QStringList preselecaoSql{
-    u"SELECT CODIGO_EMPRESA FROM ("_s,
-    u"SELECT CODIGO_EMPRESA"_s,
-    u"FROM NORVA_FIS.FILIAL"_s,
-    u"WHERE CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA"_s,
-    u"AND COLIGADA = 0"_s,
-    u"UNION ALL"_s,
-    u"SELECT CODIGO_EMPRESA"_s,
-    u"FROM NORVA_FIS.EMPRESA"_s,
-    u"WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"_s,
-    u") WHERE ROWNUM = 1"_s,
-};
 
 const QString periodoInvalido = u"Período inicial e/ou final inválido !"_s;
 const QString periodoInvertido = u"Período inicial não pode ser maior que o final !"_s;
@@ -269,14 +256,14 @@ void TF_ProcessarContabilizacao::prepareReview(TF_ProcessarContabilizacaoInconsi
 {
     review.Q_Inconsistencia.close();
     review.Q_Inconsistencia.open();
-    const QString& format = host::LibraryApplication::instance()->shortDateFormat();
+    const QString& format = forms::Framework::instance()->shortDateFormat();
     review.sEmpresaContabil = companyText();
     review.sPeriodoContabil = periodStart().toString(format) + u" a "_s + periodEnd().toString(format);
 }
 
 void TF_ProcessarContabilizacao::offerReview()
 {
-    auto* review = host::LibraryApplication::instance()->createForm(F_ProcessarContabilizacaoInconsistencia);
+    auto* review = forms::Framework::instance()->createForm(F_ProcessarContabilizacaoInconsistencia);
     DeferredRelease release(review);
     prepareReview(*review);
     if (!review->Q_Inconsistencia.isEmpty() && askYes(visualizarInconsistencias))
@@ -333,7 +320,7 @@ void TF_ProcessarContabilizacao::b_processarClick()
 
 void TF_ProcessarContabilizacao::validateStructure()
 {
-    auto* validation = host::LibraryApplication::instance()->createForm(F_ValidacaoEstruturaPlanoContas);
+    auto* validation = forms::Framework::instance()->createForm(F_ValidacaoEstruturaPlanoContas);
     DeferredRelease release(validation);
     forms::userInterface().showModal(*validation);
 }
@@ -363,7 +350,7 @@ void TF_ProcessarContabilizacao::b_inconsitenciaClick()
     leaveInput();
     requireTypedDates();
     requireCompanyAndBranch();
-    auto* review = host::LibraryApplication::instance()->createForm(F_ProcessarContabilizacaoInconsistencia);
+    auto* review = forms::Framework::instance()->createForm(F_ProcessarContabilizacaoInconsistencia);
     DeferredRelease release(review);
     const auto show = [&] {
         prepareReview(*review);

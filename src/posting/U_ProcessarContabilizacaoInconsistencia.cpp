@@ -19,8 +19,9 @@
 #include "forms/GridCells.h"
 #include "forms/GridFooter.h"
 #include "forms/UserInterface.h"
-#include "host/LibraryApplication.h"
+#include "forms/Framework.h"
 #include "posting/InconsistencyExport.h"
+#include "posting/PostingStatements.h"
 #include "posting/PostingForecastPage.h"
 #include "posting/RelatorioInconsistencias.h"
 #include "report/Rows.h"
@@ -32,11 +33,11 @@ QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInco
 namespace {
 
 using namespace Qt::StringLiterals;
-using host::guarded;
+using forms::guarded;
 
 QString shortDateFormat()
 {
-    return host::LibraryApplication::instance()->shortDateFormat();
+    return forms::Framework::instance()->shortDateFormat();
 }
 
 const QList<forms::QueryTableModel::Column> gridColumns = {
@@ -108,13 +109,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         cxGrid1DBTableView1Footer->setTextLater(0, [this, locale = QLocale()] { return countRows(locale); });
     });
     connect(&Q_Inconsistencia, &forms::DataSet::closing, this, [this] { cxGrid1DBTableView1Footer->setText(0, {}); });
-    Q_Inconsistencia.setSql({
-        u"select i.*,"_s,
-        u"substr(i.descricao_erro, 1, 250) descricao"_s,
-        u"from norva_fis.inconsistencia_contabilizacao i"_s,
-        u"order by i.data,"_s,
-        u"i.especie"_s,
-    });
+    Q_Inconsistencia.setSql(statements::inconsistenciasSql);
     Q_Inconsistencia.open();
 }
 
@@ -123,7 +118,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 QString TF_ProcessarContabilizacaoInconsistencia::countRows(const QLocale& locale)
 {
     data::Query query;
-    query.setSql({u"select count(i.codigo_empresa) qtde"_s, u"from norva_fis.inconsistencia_contabilizacao i"_s});
+    query.setSql(statements::contagemInconsistenciasSql);
     query.open();
     return u"Total: "_s + locale.toString(qlonglong(query.fieldByName(u"qtde"_s).asFloat()));
 }

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <stdexcept>
 
+#include "data/FieldNotFound.h"
 #include "data/Query.h"
 #include "forms/DisplayText.h"
 #include "forms/UserInterface.h"
@@ -360,7 +360,7 @@ int TF_PesquisaGlobal5Report::selectionFieldIndex() const
 {
     const int field = DBGrid1->rows().fieldIndex(selectionField);
     if (field < 0)
-        throw std::runtime_error("Field 'SEL' not found");
+        throw data::fieldNotFound(selectionField);
     return field;
 }
 

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "host/LibraryApplication.h"
+#include "forms/Framework.h"
 #include "search/DBGrid.h"
 
 namespace norva::search {
@@ -129,7 +129,7 @@ QAction* SearchDialogFrame::addSearchItem(QWidget* owner, const QString& name, c
 
 void SearchDialogFrame::dispatch(const std::function<void()>& handler)
 {
-    host::LibraryApplication::instance()->dispatch(this, handler);
+    forms::Framework::instance()->dispatch(this, handler);
 }
 
 void SearchDialogFrame::B_OKClick()

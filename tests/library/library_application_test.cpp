@@ -15,7 +15,7 @@
 #include "data/DatabaseError.h"
 #include "forms/SilentAbort.h"
 #include "forms/U_Erro.h"
-#include "host/DateFormat.h"
+#include "forms/DateFormat.h"
 #include "host/LoadTimeObjects.h"
 #include "norva_engine.h"
 #include "search/C_PesquisaGlobal.h"
@@ -185,7 +185,7 @@ TEST_F(LibraryTest, DispatchHandsFailuresToTheInstalledHandler)
 TEST_F(LibraryTest, BeforeAHandlerIsInstalledFailuresAreShownAsPlainErrorMessages)
 {
     load();
-    const auto handler = host::guarded(nullptr, [](int code) {
+    const auto handler = forms::guarded(nullptr, [](int code) {
         throw data::DatabaseError(u"ORA-%1: failure"_s.arg(code));
     });
     handler(1722);
@@ -220,7 +220,7 @@ TEST(ShortDateFormat, KeepsTheWorkstationsSeparatorWithTwoDigitDayAndMonthAndFou
         {"d MMM yyyy", "dd/MM/yyyy"},
     };
     for (const auto& [workstation, library] : cases)
-        EXPECT_EQ(host::libraryShortDateFormat(QString::fromLatin1(workstation)), QString::fromLatin1(library))
+        EXPECT_EQ(forms::libraryShortDateFormat(QString::fromLatin1(workstation)), QString::fromLatin1(library))
             << workstation;
 }
 
@@ -228,7 +228,7 @@ TEST_F(LibraryTest, TheShortDateFormatFollowsTheWorkstation)
 {
     load();
     EXPECT_EQ(application_->shortDateFormat(),
-              host::libraryShortDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat)));
+              forms::libraryShortDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat)));
     EXPECT_EQ(QDate(2024, 3, 5).toString(application_->shortDateFormat()).size(), 10);
 }
 

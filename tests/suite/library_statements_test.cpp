@@ -8,15 +8,27 @@
 #include <functional>
 
 #include "EngineFixture.h"
-#include "LibraryStatements.h"
 #include "norva/engine/Clock.h"
 #include "norva/suite/Database.h"
+#include "data/DataStatements.h"
+#include "forms/ErrorStatements.h"
+#include "posting/PostingStatements.h"
 
 using namespace norva;
 using namespace norva::test;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+namespace connectionSql = norva::data::statements;
+namespace errorSql = norva::forms::statements;
+namespace postingSql = norva::posting::statements;
+
+// The library's statement objects join their lines with CR LF.
+QString text(const QStringList& lines)
+{
+    return lines.join(u"\r\n"_s);
+}
 
 const QString demoRolePassword = u"DemoRolePassword1"_s;
 
@@ -69,8 +81,8 @@ const QString inconsistencyColumns =
 // Movement 76 of the demo (seed 1) debits an inactive account in March 2025.
 const QString inactiveDebitRow = u"1|76|APURAÇÃO|0000076|2025-03-10 00:00:00|Conta de débito 1.1.01.009 "
                                  u"inativa.|76|Conta de débito 1.1.01.009 inativa."_s;
-const QString closingRow = u"1|<null>|<null>|2024|"_s + today + u"|"_s + library::closingDescription + u"|<null>|"_s +
-                           library::closingDescription;
+const QString closingRow = u"1|<null>|<null>|2024|"_s + today + u"|"_s + postingSql::descricaoEncerramento + u"|<null>|"_s +
+                           postingSql::descricaoEncerramento;
 const QString originsWithoutCosts =
     u"<Todas>|0;( 01) Compras|1;( 02) Faturamento|2;( 03) Contas a Pagar|3;( 04) Contas a Receber|4;"
     u"( 05) Tesouraria|5;( 06) Conciliação Bancária|6;( 07) Estoque|7;( 08) Folha de Pagamento|8;"
@@ -85,7 +97,7 @@ const QString closed2024 = u"14|2024|2024-01-01 00:00:00|2024-12-31 00:00:00|E|1
 void failOnlinePosting(engine::Connection& c)
 {
     try {
-        c.execute(library::text(library::postAndCommit),
+        c.execute(text(postingSql::contabilizacaoSql),
                   period(7, 0, QDate(2025, 1, 1), QDate(2025, 12, 31), 0));
     } catch (const engine::OracleError&) {
         return;
@@ -96,14 +108,14 @@ void failOnlinePosting(engine::Connection& c)
 const LibraryCase cases[] = {
     // Connection handoff: only the marker's rows, in position order, and
     // only they are deleted.
-    {"session parameters", library::sessionParameters, {}, u"NAME|C_VALUE|N_VALUE"_s,
+    {"session parameters", connectionSql::sessionParameters(), {}, u"NAME|C_VALUE|N_VALUE"_s,
      u"*BDE*SERVER NAME|orcl|1;*BDE*LANGUAGE|3|2"_s, std::nullopt,
      [](engine::Connection& c) {
          exec(c, u"INSERT INTO norva.norva_session VALUES ('*BDE*LANGUAGE', '3', 2)"_s);
          exec(c, u"INSERT INTO norva.norva_session VALUES ('HOST TIMEOUT', '30', 0)"_s);
          exec(c, u"INSERT INTO norva.norva_session VALUES ('*BDE*SERVER NAME', 'orcl', 1)"_s);
      }},
-    {"session parameters deleted", library::deleteSessionParameters, {}, {}, {},
+    {"session parameters deleted", connectionSql::deleteSessionParameters(), {}, {}, {},
      Check{{u"select name from norva.norva_session"_s}, u"HOST TIMEOUT"_s},
      [](engine::Connection& c) {
          exec(c, u"INSERT INTO norva.norva_session VALUES ('*BDE*LANGUAGE', '3', 2)"_s);
@@ -111,111 +123,111 @@ const LibraryCase cases[] = {
      }},
 
     // Connection setup.
-    {"role enabled", library::setRole(u"NORVA_USER"_s, demoRolePassword), {}, {}, {}, std::nullopt},
-    {"language settings", library::setNlsParameters, {}, {}, {}, std::nullopt},
-    {"company set", library::setCompany, {{u"empresa"_s, 12.0}}, {}, {}, Check{library::currentCompany, u"12"_s}},
+    {"role enabled", connectionSql::setRole(u"NORVA_USER"_s, demoRolePassword), {}, {}, {}, std::nullopt},
+    {"language settings", connectionSql::setNlsParameters(), {}, {}, {}, std::nullopt},
+    {"company set", connectionSql::setCompany(), {{u"empresa"_s, 12.0}}, {}, {}, Check{connectionSql::currentCompany(), u"12"_s}},
 
     // Shared helpers.
-    {"company name", library::companyName, {{u"empresa"_s, 1.0}}, u"NOME"_s, nameOf1},
-    {"company name of no company", library::companyName, {{u"empresa"_s, 42.0}}, u"NOME"_s, {}},
-    {"current company before any is set", library::currentCompany, {}, u"EMPRESA"_s, u"<null>"_s},
-    {"current company", library::currentCompany, {}, u"EMPRESA"_s, u"7"_s, std::nullopt,
+    {"company name", connectionSql::companyName(), {{u"empresa"_s, 1.0}}, u"NOME"_s, nameOf1},
+    {"company name of no company", connectionSql::companyName(), {{u"empresa"_s, 42.0}}, u"NOME"_s, {}},
+    {"current company before any is set", connectionSql::currentCompany(), {}, u"EMPRESA"_s, u"<null>"_s},
+    {"current company", connectionSql::currentCompany(), {}, u"EMPRESA"_s, u"7"_s, std::nullopt,
      [](engine::Connection& c) { exec(c, u"BEGIN NORVA.PKG_NORVA.SET_EMPRESA(7); END;"_s); }},
 
     // Error dialog.
-    {"error message", library::errorMessage,
+    {"error message", errorSql::errorMessage,
      {{u"1"_s, u"ORA-20001: Período bloqueado para lançamentos\nORA-06512: at line 2"_s}}, u"MENSAGEM"_s,
      u"Período bloqueado para lançamentos"_s},
-    {"online inconsistencies stored", library::storeOnlineInconsistencies, {}, {}, {},
-     Check{library::countInconsistencies, u"1"_s}, failOnlinePosting},
-    {"online inconsistencies cleared", library::clearOnlineInconsistencies, {}, {}, {},
-     Check{library::countInconsistencies, u"0"_s},
+    {"online inconsistencies stored", errorSql::storeOnlineInconsistencies, {}, {}, {},
+     Check{postingSql::contagemInconsistenciasSql, u"1"_s}, failOnlinePosting},
+    {"online inconsistencies cleared", errorSql::clearOnlineInconsistencies, {}, {}, {},
+     Check{postingSql::contagemInconsistenciasSql, u"0"_s},
      [](engine::Connection& c) {
          failOnlinePosting(c);
-         c.execute(library::text(library::storeOnlineInconsistencies));
+         c.execute(text(errorSql::storeOnlineInconsistencies));
      }},
 
     // Processing screen lists. The demo user may not see Horizonte, and
     // branches posted with their head company are not offered.
-    {"companies", library::companies, {}, companyColumns,
+    {"companies", postingSql::empresaSql, {}, companyColumns,
      u"7|Agropecuária Vale Verde S.A.| 07-Agropecuária Vale Verde S.A.|45.678.901/0001-23|13.456.789-0;"
      u"5|Comércio de Alimentos Bom Preço Ltda| 05-Comércio de Alimentos Bom Preço Ltda|34.567.890/0001-12|9012345-67;"
      u"1|Indústria São João Ltda| 01-Indústria São João Ltda|12.345.678/0001-90|110.042.490.114;"
      u"4|Transportadora São João Ltda| 04-Transportadora São João Ltda|23.456.789/0001-01|110.220.330.115"_s},
-    {"companies of a user who sees all", library::companies, {}, companyColumns,
+    {"companies of a user who sees all", postingSql::empresaSql, {}, companyColumns,
      u"7|Agropecuária Vale Verde S.A.| 07-Agropecuária Vale Verde S.A.|45.678.901/0001-23|13.456.789-0;"
      u"5|Comércio de Alimentos Bom Preço Ltda| 05-Comércio de Alimentos Bom Preço Ltda|34.567.890/0001-12|9012345-67;"
      u"8|Horizonte Participações S.A.| 08-Horizonte Participações S.A.|56.789.012/0001-34|ISENTO;"
      u"1|Indústria São João Ltda| 01-Indústria São João Ltda|12.345.678/0001-90|110.042.490.114;"
      u"4|Transportadora São João Ltda| 04-Transportadora São João Ltda|23.456.789/0001-01|110.220.330.115"_s,
      std::nullopt, nullptr, u"SUPERVISOR"_s},
-    {"branches of a head company", library::branches, {{u"CODIGO_EMPRESA"_s, 1.0}}, branchColumns,
+    {"branches of a head company", postingSql::filialSql, {{u"CODIGO_EMPRESA"_s, 1.0}}, branchColumns,
      u"2|1|2|1|( 01) Indústria São João Ltda - Campinas|1;3|1|3|2|( 02) Indústria São João Ltda - Recife|1;"
      u"1|1|1|1|<Matriz>|1;0|0|0|0|<Todas>|1"_s},
-    {"branches of an affiliate", library::branches, {{u"CODIGO_EMPRESA"_s, 4.0}}, branchColumns,
+    {"branches of an affiliate", postingSql::filialSql, {{u"CODIGO_EMPRESA"_s, 4.0}}, branchColumns,
      u"4|1|4|3|( 03) Transportadora São João Ltda|0;1|1|1|1|<Matriz>|1;0|0|0|0|<Todas>|1"_s},
-    {"branches the user may not see", library::branches, {{u"CODIGO_EMPRESA"_s, 1.0}}, branchColumns,
+    {"branches the user may not see", postingSql::filialSql, {{u"CODIGO_EMPRESA"_s, 1.0}}, branchColumns,
      u"1|1|1|1|<Matriz>|1;0|0|0|0|<Todas>|1"_s, std::nullopt, nullptr, u"CONTADOR"_s},
-    {"branches of all companies", library::branches, {{u"CODIGO_EMPRESA"_s, 0.0}}, branchColumns,
+    {"branches of all companies", postingSql::filialSql, {{u"CODIGO_EMPRESA"_s, 0.0}}, branchColumns,
      u"5|5|6|1|( 01) Bom Preço Atacado Ltda|1;2|1|2|1|( 01) Indústria São João Ltda - Campinas|1;"
      u"3|1|3|2|( 02) Indústria São João Ltda - Recife|1;1|1|1|1|<Matriz>|1;0|0|0|0|<Todas>|1"_s},
-    {"origins with cost accounting", library::origins, {}, u"DESCRICAO|ORIGEM"_s,
+    {"origins with cost accounting", postingSql::origemSql, {}, u"DESCRICAO|ORIGEM"_s,
      originsWithoutCosts + u";( 15) Contabilização de Custos|15"_s},
-    {"origins without cost accounting", library::origins, {}, u"DESCRICAO|ORIGEM"_s, originsWithoutCosts, std::nullopt,
+    {"origins without cost accounting", postingSql::origemSql, {}, u"DESCRICAO|ORIGEM"_s, originsWithoutCosts, std::nullopt,
      [](engine::Connection& c) { exec(c, u"UPDATE NORVA.CONFIG_NORVA SET UTILIZA_CTB_CUSTO = 0"_s); }},
-    {"affiliate", library::affiliatedBranch, {{u"codigo_empresa"_s, 4.0}}, u"1"_s, u"1"_s},
-    {"not an affiliate", library::affiliatedBranch, {{u"codigo_empresa"_s, 1.0}}, u"1"_s, {}},
-    {"preselection of a head company", library::preselectedCompany, {{u"CODIGO_EMPRESA"_s, 1.0}},
+    {"affiliate", postingSql::filialColigadaSql, {{u"codigo_empresa"_s, 4.0}}, u"1"_s, u"1"_s},
+    {"not an affiliate", postingSql::filialColigadaSql, {{u"codigo_empresa"_s, 1.0}}, u"1"_s, {}},
+    {"preselection of a head company", postingSql::preselecaoSql, {{u"CODIGO_EMPRESA"_s, 1.0}},
      u"CODIGO_EMPRESA"_s, u"1"_s},
-    {"preselection of a branch posted with its head", library::preselectedCompany, {{u"CODIGO_EMPRESA"_s, 3.0}},
+    {"preselection of a branch posted with its head", postingSql::preselecaoSql, {{u"CODIGO_EMPRESA"_s, 3.0}},
      u"CODIGO_EMPRESA"_s, u"1"_s},
-    {"preselection of an affiliate", library::preselectedCompany, {{u"CODIGO_EMPRESA"_s, 4.0}},
+    {"preselection of an affiliate", postingSql::preselecaoSql, {{u"CODIGO_EMPRESA"_s, 4.0}},
      u"CODIGO_EMPRESA"_s, u"4"_s},
-    {"preselection of no company", library::preselectedCompany, {{u"CODIGO_EMPRESA"_s, 42.0}},
+    {"preselection of no company", postingSql::preselecaoSql, {{u"CODIGO_EMPRESA"_s, 42.0}},
      u"CODIGO_EMPRESA"_s, {}},
 
     // Processing run.
-    {"accounts of invalid structure", library::invalidStructureCount, {{u"CODIGO_EMPRESA"_s, 5.0}}, u"QTDE"_s,
+    {"accounts of invalid structure", postingSql::estruturaInvalidaSql, {{u"CODIGO_EMPRESA"_s, 5.0}}, u"QTDE"_s,
      u"5"_s},
-    {"no accounts of invalid structure", library::invalidStructureCount, {{u"CODIGO_EMPRESA"_s, 7.0}}, u"QTDE"_s,
+    {"no accounts of invalid structure", postingSql::estruturaInvalidaSql, {{u"CODIGO_EMPRESA"_s, 7.0}}, u"QTDE"_s,
      u"0"_s},
-    {"closing dated inside the period", library::fiscalClosings,
+    {"closing dated inside the period", postingSql::encerramentoSql,
      closingPeriod(1, QDate(2024, 12, 1), QDate(2025, 1, 31)), closingColumns, closed2024},
-    {"closed year overlapping the period", library::fiscalClosings,
+    {"closed year overlapping the period", postingSql::encerramentoSql,
      closingPeriod(1, QDate(2024, 3, 1), QDate(2024, 3, 31)), closingColumns, closed2024},
-    {"cancelled closing", library::fiscalClosings, closingPeriod(1, QDate(2025, 6, 1), QDate(2025, 6, 30)),
+    {"cancelled closing", postingSql::encerramentoSql, closingPeriod(1, QDate(2025, 6, 1), QDate(2025, 6, 30)),
      closingColumns, {}},
-    {"closing recorded", library::recordClosing,
+    {"closing recorded", postingSql::registraEncerramentoSql,
      {{u"P_CODIGO_EMPRESA"_s, 1.0},
       {u"P_DOCUMENTO"_s, u"2024"_s},
-      {u"P_DESCRICAO_ERRO"_s, library::closingDescription}},
-     {}, {}, Check{library::inconsistencies, closingRow}},
-    {"table cleared", library::clearInconsistencies, {}, {}, {}, Check{library::countInconsistencies, u"0"_s},
-     [](engine::Connection& c) { c.execute(library::text(library::storeOnlineInconsistencies)); }},
-    {"table cleared before the closing check", library::clearBeforeClosingCheck, {}, {}, {},
-     Check{library::countInconsistencies, u"0"_s}},
-    {"posting", library::postAndCommit, period(1, 0, QDate(2025, 3, 1), QDate(2025, 3, 31), 0), {}, {},
-     Check{library::inconsistencies, inactiveDebitRow}},
-    {"simulated posting", library::simulatePosting, period(1, 0, QDate(2025, 3, 1), QDate(2025, 3, 31), 0), {}, {},
-     Check{library::inconsistencies, inactiveDebitRow}},
+      {u"P_DESCRICAO_ERRO"_s, postingSql::descricaoEncerramento}},
+     {}, {}, Check{postingSql::inconsistenciasSql, closingRow}},
+    {"table cleared", postingSql::limpaInconsistenciasSql, {}, {}, {}, Check{postingSql::contagemInconsistenciasSql, u"0"_s},
+     [](engine::Connection& c) { c.execute(text(errorSql::storeOnlineInconsistencies)); }},
+    {"table cleared before the closing check", postingSql::limpaInconsistenciasSql, {}, {}, {},
+     Check{postingSql::contagemInconsistenciasSql, u"0"_s}},
+    {"posting", postingSql::contabilizacaoSql, period(1, 0, QDate(2025, 3, 1), QDate(2025, 3, 31), 0), {}, {},
+     Check{postingSql::inconsistenciasSql, inactiveDebitRow}},
+    {"simulated posting", postingSql::simulacaoSql, period(1, 0, QDate(2025, 3, 1), QDate(2025, 3, 31), 0), {}, {},
+     Check{postingSql::inconsistenciasSql, inactiveDebitRow}},
 
     // Inconsistency review.
-    {"inconsistencies", library::inconsistencies, {}, inconsistencyColumns, closingRow, std::nullopt,
+    {"inconsistencies", postingSql::inconsistenciasSql, {}, inconsistencyColumns, closingRow, std::nullopt,
      [](engine::Connection& c) {
-         c.execute(library::text(library::recordClosing), {{u"P_CODIGO_EMPRESA"_s, 1.0},
+         c.execute(text(postingSql::registraEncerramentoSql), {{u"P_CODIGO_EMPRESA"_s, 1.0},
                                                             {u"P_DOCUMENTO"_s, u"2024"_s},
-                                                            {u"P_DESCRICAO_ERRO"_s, library::closingDescription}});
+                                                            {u"P_DESCRICAO_ERRO"_s, postingSql::descricaoEncerramento}});
      }},
 
     // Structure validation: roots in descending order, each with its count.
-    {"roots of a company with invalid accounts", library::invalidStructureRoots, {{u"codigo_empresa"_s, 5.0}},
+    {"roots of a company with invalid accounts", postingSql::planoContaEstruturaInvalidaSql, {{u"codigo_empresa"_s, 5.0}},
      rootColumns, u"5|5.1|1|5;5|4.2.03|2|5;5|1.1.5|1|5;5|1.1.01|1|5"_s},
-    {"roots of accounts waiting for revalidation", library::invalidStructureRoots, {{u"codigo_empresa"_s, 1.0}},
+    {"roots of accounts waiting for revalidation", postingSql::planoContaEstruturaInvalidaSql, {{u"codigo_empresa"_s, 1.0}},
      rootColumns, u"1|4.2.01|1|2;1|1.1.01|1|2"_s},
-    {"root revalidated", library::revalidateRoot,
+    {"root revalidated", postingSql::atualizaEstruturaSql,
      {{u"p_codigo_empresa"_s, 1.0}, {u"p_classificacao_raiz"_s, u"1.1.01"_s}}, {}, {},
-     Check{library::invalidStructureRoots, u"1|4.2.01|1|1"_s, {{u"codigo_empresa"_s, 1.0}}}},
-    {"root that stays invalid", library::revalidateRoot,
+     Check{postingSql::planoContaEstruturaInvalidaSql, u"1|4.2.01|1|1"_s, {{u"codigo_empresa"_s, 1.0}}}},
+    {"root that stays invalid", postingSql::atualizaEstruturaSql,
      {{u"p_codigo_empresa"_s, 5.0}, {u"p_classificacao_raiz"_s, u"1.1.01"_s}}, {}, {},
      Check{{u"select chave, documento, descricao_erro from norva_fis.inconsistencia_contabilizacao"_s},
            u"902|1.1.01.001.01|Conta 1.1.01.001.01 - CAIXA PEQUENO com estrutura inválida: a classificação não "
@@ -253,7 +265,7 @@ protected:
 
 QString run(engine::Connection& c, const QStringList& statement, const QVariantHash& binds, QString* columns = nullptr)
 {
-    engine::Statement s(c.shared_from_this(), library::text(statement));
+    engine::Statement s(c.shared_from_this(), text(statement));
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         s.bind(it.key(), it.value());
     s.execute();
@@ -292,7 +304,7 @@ TEST_F(LibraryStatements, ServerDate)
     auto db = openCopy({});
     engine::setServerClockOffset(3600);
     QString columns;
-    const QString result = run(*db, library::serverDate, {}, &columns);
+    const QString result = run(*db, connectionSql::serverDate(), {}, &columns);
     engine::setServerClockOffset(0);
     EXPECT_EQ(columns, u"Data"_s);
     const QDateTime server = QDateTime::fromString(result, u"yyyy-MM-dd HH:mm:ss"_s);

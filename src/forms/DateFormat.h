@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace norva::host {
+namespace norva::forms {
 
 // The library's short date format: two-digit day, two-digit month, four-digit
 // year, joined by the date separator of the workstation's own short format
@@ -10,4 +10,4 @@ namespace norva::host {
 // format has none.
 QString libraryShortDateFormat(const QString& workstationShortFormat);
 
-}  // namespace norva::host
+}  // namespace norva::forms

@@ -1,6 +1,6 @@
-#include "host/DateFormat.h"
+#include "forms/DateFormat.h"
 
-namespace norva::host {
+namespace norva::forms {
 
 // Blanks only space out words such as month names; a workstation whose short
 // format has no separator mark (the C locale's "d MMM yyyy") gets '/'.
@@ -19,4 +19,4 @@ QString libraryShortDateFormat(const QString& workstationShortFormat)
     return QStringLiteral("dd%1MM%1yyyy").arg(separator);
 }
 
-}  // namespace norva::host
+}  // namespace norva::forms
