@@ -59,6 +59,7 @@ int run(const std::vector<std::string>& arguments)
         // The run opens no window; its report is drawn off screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // An unattended run never sets a user's database aside.
         host_app::HostDatabase database(options.database, user, host_app::HostDatabase::Outdated::Refuse);
         database.writeSessionParameters({
             {"SERVER NAME", options.database},

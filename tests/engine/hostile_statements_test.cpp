@@ -5,7 +5,7 @@
 
 #include <QElapsedTimer>
 
-#include "core/Handle.h"
+#include "norva/engine/Handles.h"
 #include "norva_engine.h"
 #include "sql/Program.h"
 

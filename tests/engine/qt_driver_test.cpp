@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-#include "core/Handle.h"
+#include "norva/engine/Handles.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Driver.h"
 #include "norva/engine/Errors.h"
@@ -480,7 +480,7 @@ TEST_F(QtDriverTest, OwnConnectionOffersAStableHandle)
 {
     const auto* handle = db_.driver()->handle().value<norva_db*>();
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(handle->connection, driverOf(db_)->connection());
+    EXPECT_EQ(engine::connectionOf(handle), driverOf(db_)->connection());
     EXPECT_EQ(db_.driver()->handle().value<norva_db*>(), handle);
     EXPECT_FALSE(driverOf(db_)->isAdopted());
 
@@ -516,14 +516,14 @@ TEST_F(AdoptedHandleTest, SharesTheHostsUncommittedWork)
     EXPECT_TRUE(driverOf(adopted_)->isAdopted());
     EXPECT_EQ(adopted_.driver()->handle().value<norva_db*>(), host_);
 
-    host_->connection->beginTransaction();
+    engine::connectionOf(host_)->beginTransaction();
     ASSERT_EQ(norva_db_exec(host_, "INSERT INTO t (n) VALUES (7)"), 0) << norva_last_error();
     EXPECT_EQ(scalar(adopted_, u"SELECT COUNT(*) FROM t WHERE n = 7"_s).toInt(), 1);
     EXPECT_EQ(scalar(db_, u"SELECT COUNT(*) FROM t WHERE n = 7"_s).toInt(), 0);  // another native connection
 
     run(adopted_, u"INSERT INTO t (n) VALUES (8)"_s);
-    EXPECT_TRUE(host_->connection->inTransaction());
-    host_->connection->rollback();
+    EXPECT_TRUE(engine::connectionOf(host_)->inTransaction());
+    engine::connectionOf(host_)->rollback();
     EXPECT_EQ(scalar(adopted_, u"SELECT COUNT(*) FROM t"_s).toInt(), 0);
 }
 
@@ -549,7 +549,7 @@ TEST_F(AdoptedHandleTest, RefusesAHandleOfAnotherSession)
     EXPECT_EQ(driverOf(adopted_)->connection(), nullptr);
 
     // A driver set to that session takes it.
-    driverOf(adopted_)->setSession(session->session);
+    driverOf(adopted_)->setSession(engine::sessionOf(session));
     EXPECT_TRUE(driverOf(adopted_)->adopt(foreign));
     adopted_.close();
 
@@ -568,7 +568,7 @@ TEST_F(AdoptedHandleTest, AdoptingReplacesAnOwnConnection)
 {
     ASSERT_TRUE(driverOf(db_)->adopt(host_));
     EXPECT_TRUE(db_.isOpen());
-    EXPECT_EQ(driverOf(db_)->connection(), host_->connection);
+    EXPECT_EQ(driverOf(db_)->connection(), engine::connectionOf(host_));
 }
 
 TEST_F(QtDriverTest, WorkerThreadUsesAHandedOverDatabase)

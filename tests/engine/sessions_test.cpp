@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "core/Handle.h"
+#include "norva/engine/Handles.h"
 #include "norva_engine.h"
 
 #include <QFile>
@@ -143,7 +143,7 @@ TEST_F(Sessions, CApiOpensRunsAndReportsFailures)
     EXPECT_EQ(norva_db_exec(handle, "SELECT * FROM NORVA.NADA"), 942);
     EXPECT_STREQ(norva_last_error(), "ORA-00942: table or view does not exist");
     EXPECT_EQ(query(u"SELECT C_VALUE FROM NORVA.NORVA_SESSION"_s), u"3"_s);
-    EXPECT_EQ(test::show(handle->connection->queryValue(u"SELECT USER FROM DUAL"_s)), u"CONTADOR"_s);
+    EXPECT_EQ(test::show(engine::connectionOf(handle)->queryValue(u"SELECT USER FROM DUAL"_s)), u"CONTADOR"_s);
     norva_db_close(handle);
 
     norva_db* missing = nullptr;
@@ -158,8 +158,8 @@ TEST_F(Sessions, CApiSessionsAreDistinct)
     norva_db* b = nullptr;
     ASSERT_EQ(norva_db_open(path_.toUtf8().constData(), own, nullptr, &a), 0);
     ASSERT_EQ(norva_db_open(path_.toUtf8().constData(), norva_default_session(), nullptr, &b), 0);
-    EXPECT_NE(a->connection->session().id(), b->connection->session().id());
-    EXPECT_EQ(b->connection->session().id(), engine::Session::defaultSession()->id());
+    EXPECT_NE(engine::connectionOf(a)->session().id(), engine::connectionOf(b)->session().id());
+    EXPECT_EQ(engine::connectionOf(b)->session().id(), engine::Session::defaultSession()->id());
     norva_db_close(a);
     norva_db_close(b);
     norva_session_free(own);

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "core/Handle.h"
+#include "norva/engine/Handles.h"
 #include "data/DataModule_Library.h"
 #include "norva/engine/Clock.h"
 #include "norva/engine/Connection.h"
@@ -51,7 +51,7 @@ void DemoLibraryTest::TearDown()
 
 void DemoLibraryTest::exec(const QString& sql) const
 {
-    host_->connection->execute(sql);
+    engine::connectionOf(host_)->execute(sql);
 }
 
 void DemoLibraryTest::setCurrentCompany(int company) const

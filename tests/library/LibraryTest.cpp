@@ -11,7 +11,7 @@
 
 #include "EngineFixture.h"
 #include "SuiteStandIns.h"
-#include "core/Handle.h"
+#include "norva/engine/Handles.h"
 #include "norva/engine/Driver.h"
 #include "norva/engine/Statement.h"
 #include "norva_engine.h"
@@ -139,7 +139,7 @@ data::TDataModule_Library& LibraryTest::module() const
 
 engine::Connection& LibraryTest::hostConnection() const
 {
-    return *host_->connection;
+    return *engine::connectionOf(host_);
 }
 
 std::shared_ptr<engine::Connection> LibraryTest::libraryConnection() const
@@ -149,7 +149,7 @@ std::shared_ptr<engine::Connection> LibraryTest::libraryConnection() const
 
 QString LibraryTest::query(const QString& sql) const
 {
-    engine::Statement statement(host_->connection, sql);
+    engine::Statement statement(engine::connectionOf(host_), sql);
     statement.execute();
     return rows(statement);
 }

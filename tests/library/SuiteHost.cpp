@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "EngineFixture.h"
-#include "core/Handle.h"
+#include "norva/engine/Handles.h"
 #include "norva/suite/Database.h"
 #include "norva_engine.h"
 
@@ -29,12 +29,12 @@ SuiteHost::~SuiteHost()
 
 void SuiteHost::exec(const QString& sql, const QVariantHash& binds) const
 {
-    handle_->connection->execute(sql, binds);
+    engine::connectionOf(handle_)->execute(sql, binds);
 }
 
 QString SuiteHost::rows(const QString& sql) const
 {
-    engine::Statement statement(handle_->connection, sql);
+    engine::Statement statement(engine::connectionOf(handle_), sql);
     statement.execute();
     QStringList lines;
     for (const QString& line : test::rows(statement).split(u';'))

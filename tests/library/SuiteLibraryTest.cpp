@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "core/Handle.h"
+#include "norva/engine/Handles.h"
 #include "host/DBSync.h"
 #include "norva/engine/Statement.h"
 #include "norva/suite/Database.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "SuiteStandIns.h"
-#include "core/Handle.h"
+#include "norva/engine/Handles.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Statement.h"
 #include "norva_contabilizacao.h"
@@ -77,14 +77,14 @@ protected:
     void writeRows() const
     {
         const QString path = path_;
-        host_->connection->execute(u"INSERT INTO norva.norva_session VALUES ('*BDE*SERVER NAME', :path, 1)"_s,
+        engine::connectionOf(host_)->execute(u"INSERT INTO norva.norva_session VALUES ('*BDE*SERVER NAME', :path, 1)"_s,
                                    {{u"path"_s, path}});
-        host_->connection->execute(u"INSERT INTO norva.norva_session VALUES ('*BDE*LANGUAGE', '2', 2)"_s);
+        engine::connectionOf(host_)->execute(u"INSERT INTO norva.norva_session VALUES ('*BDE*LANGUAGE', '2', 2)"_s);
     }
 
     int rowsLeft() const
     {
-        return host_->connection->queryValue(u"SELECT COUNT(*) FROM norva.norva_session"_s).toInt();
+        return engine::connectionOf(host_)->queryValue(u"SELECT COUNT(*) FROM norva.norva_session"_s).toInt();
     }
 
     QTemporaryDir dir_;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/Handle.h"
+#include "norva/engine/Handles.h"
 #include "norva/engine/Errors.h"
 #include "norva_engine.h"
 
@@ -88,3 +89,13 @@ const char* norva_last_error(void)
 }
 
 }  // extern "C"
+
+std::shared_ptr<norva::engine::Connection> norva::engine::connectionOf(const norva_db* handle)
+{
+    return handle ? handle->connection : nullptr;
+}
+
+std::shared_ptr<norva::engine::Session> norva::engine::sessionOf(const norva_session* handle)
+{
+    return handle ? handle->session : nullptr;
+}

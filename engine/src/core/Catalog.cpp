@@ -6,6 +6,7 @@
 
 #include "core/Native.h"
 #include "norva/engine/Errors.h"
+#include "sql/QuotedNames.h"
 
 namespace norva::engine::catalog {
 
@@ -151,6 +152,21 @@ bool isSessionTable(sqlite3* db, const QString& name)
 {
     return hasTable(db, "NORVA$SESSION_TABLES") &&
            Query(db, "SELECT 1 FROM \"NORVA$SESSION_TABLES\" WHERE NAME = ?1").bind(1, name).step();
+}
+
+std::vector<Object> objects(sqlite3* db)
+{
+    std::vector<Object> found;
+    Query query(db, "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name");
+    while (query.step()) {
+        const QString name = query.text(0);
+        const bool system = name.startsWith(u"NORVA$") || name.startsWith(u"sqlite_");
+        const Object::Kind kind = system                   ? Object::Kind::System
+                                  : query.text(1) == u"view" ? Object::Kind::View
+                                                            : Object::Kind::Table;
+        found.push_back({sql::decodedName(name), kind});
+    }
+    return found;
 }
 
 void addModule(sqlite3* db, const QString& name)

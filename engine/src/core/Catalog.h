@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 struct sqlite3;
 
@@ -19,6 +20,16 @@ void addSessionTable(sqlite3* db, const QString& name, const QString& definition
 // were made.
 QStringList sessionTables(sqlite3* db);
 bool isSessionTable(sqlite3* db, const QString& name);
+
+// A table or view of the file, under the name its users write.
+struct Object {
+    enum class Kind { Table, View, System };
+    QString name;
+    Kind kind;
+};
+// Every table and view, ordered by stored name. The engine's own dictionary
+// tables and SQLite's count as system tables.
+std::vector<Object> objects(sqlite3* db);
 
 // Routine modules that the file's procedures live in.
 void addModule(sqlite3* db, const QString& name);

@@ -194,6 +194,25 @@ void Connection::close()
     programs_->clear();
 }
 
+// Session-private tables are created on each connection when it opens; one
+// defined later by another session appears here on first use.
+sqlite3_stmt* Connection::prepareStatement(const QString& text)
+{
+    sqlite3* db = native();
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = text.toUtf8();
+    int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc == SQLITE_ERROR && QByteArray(sqlite3_errmsg(db)).startsWith("no such table")) {
+        createSessionTables();
+        rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throw native::error(db, rc);
+    }
+    return statement;
+}
+
 sqlite3* Connection::native()
 {
     if (!db_)

@@ -23,25 +23,6 @@ QString normalizedName(const QString& name)
     return (name.startsWith(u':') ? name.mid(1) : name).toUpper();
 }
 
-// Session-private tables are created on each connection when it opens; one
-// defined later by another session appears here on first use.
-sqlite3_stmt* prepare(Connection& connection, const QString& text)
-{
-    sqlite3* db = connection.native();
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray utf8 = text.toUtf8();
-    int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-    if (rc == SQLITE_ERROR && QByteArray(sqlite3_errmsg(db)).startsWith("no such table")) {
-        connection.createSessionTables();
-        rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        throw native::error(db, rc);
-    }
-    return statement;
-}
-
 [[noreturn]] void failAndReset(sqlite3* db, sqlite3_stmt* statement, int resultCode)
 {
     OracleError failure = native::error(db, resultCode);
@@ -159,7 +140,7 @@ void Statement::execute()
 void Statement::runQuery()
 {
     if (!native_)
-        native_ = prepare(*connection_, program_->sql.text);
+        native_ = connection_->prepareStatement(program_->sql.text);
     bindSlots(native_, program_->sql, values_);
     sqlite3* db = connection_->native();
     const int rc = sqlite3_step(native_);
@@ -238,7 +219,7 @@ void Statement::runStep(size_t index, QVariantList* row)
     const sql::CompiledSql& sql = program_->steps[index].sql;
     sqlite3_stmt*& statement = stepNatives_[index];
     if (!statement)
-        statement = prepare(*connection_, sql.text);
+        statement = connection_->prepareStatement(sql.text);
     bindSlots(statement, sql, values_);
     sqlite3* db = connection_->native();
     int rc;

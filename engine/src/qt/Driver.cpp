@@ -6,8 +6,8 @@
 #include <QSqlRecord>
 #include <mutex>
 #include <optional>
-#include <sqlite3.h>
 
+#include "core/Catalog.h"
 #include "core/Handle.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
@@ -16,7 +16,6 @@
 #include "qt/Result.h"
 #include "qt/SqlError.h"
 #include "sql/Lexer.h"
-#include "sql/QuotedNames.h"
 #include "sql/Rewriter.h"
 
 namespace norva::engine {
@@ -47,8 +46,6 @@ namespace {
 
 // Loading the engine library is enough to make the driver known to QtSql.
 [[maybe_unused]] const bool registeredOnLoad = (Driver::registerDriver(), true);
-
-const char* const systemTablePrefix = "NORVA$";
 
 std::optional<QSqlError> runTransactionStep(Connection* connection, void (Connection::*step)(), const char* failure)
 {
@@ -231,24 +228,18 @@ QStringList Driver::tables(QSql::TableType type) const
     QStringList names;
     if (!state_->connection || !state_->connection->isOpen())
         return names;
-    // SQLite's catalogue holds the tables under their Oracle names; the
-    // engine's own dictionary tables count as system tables.
-    sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(state_->connection->native(),
-                           "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name", -1,
-                           &query, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(query);
-        return names;
+    try {
+        for (const catalog::Object& object : catalog::objects(state_->connection->native())) {
+            const QSql::TableType kind = object.kind == catalog::Object::Kind::System ? QSql::SystemTables
+                                         : object.kind == catalog::Object::Kind::View ? QSql::Views
+                                                                                      : QSql::Tables;
+            if (type & kind)
+                names.append(object.name);
+        }
+    } catch (const OracleError&) {
+        // QSqlDriver::tables() has no way to report a failure: an unreadable
+        // file lists nothing, as in every Qt driver.
     }
-    while (sqlite3_step(query) == SQLITE_ROW) {
-        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
-        const bool view = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(query, 1)), "view") == 0;
-        const bool system = name.startsWith(QLatin1String(systemTablePrefix)) || name.startsWith(u"sqlite_");
-        const QSql::TableType kind = system ? QSql::SystemTables : view ? QSql::Views : QSql::Tables;
-        if (type & kind)
-            names.append(sql::decodedName(name));
-    }
-    sqlite3_finalize(query);
     return names;
 }
 

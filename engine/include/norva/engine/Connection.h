@@ -10,6 +10,7 @@
 #include "norva/engine/Session.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace norva::engine {
 
@@ -70,14 +71,20 @@ public:
     // stored procedures along.
     void requireModule(const QString& name);
 
-    // The native connection, for the engine's own routines that need the
-    // sqlite3 API directly (bulk work inside one statement).
-    sqlite3* native();
-
     // Compiled statements, shared by every Statement of this connection.
     std::shared_ptr<const Program> compile(const QString& sql);
 
-    // Engine internals used while statements run.
+private:
+    // Statements run through these; the driver lists the file's tables.
+    friend class Statement;
+    friend class Driver;
+
+    // The native connection, for the statements that run on it and the
+    // file's catalogue.
+    sqlite3* native();
+    // A native statement over `text`, made persistent; throws OracleError.
+    sqlite3_stmt* prepareStatement(const QString& text);
+
     // Brings the native connection up to date with the routine registry.
     void prepareNative();
     // An anonymous block runs inside a savepoint of its own, so that a failing
@@ -98,7 +105,6 @@ public:
     void createIndex(const QString& name, const QString& table, const QString& definition);
     void createSessionTables();
 
-private:
     Connection(QString path, std::shared_ptr<Session> session, QString user, sqlite3* db);
     void registerRoutines();
     void reopenBlockSavepoints();
