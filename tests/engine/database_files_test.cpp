@@ -3,7 +3,11 @@
 // database never starts from companions it did not write.
 #include "EngineFixture.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +29,27 @@ protected:
 
     static bool isSuperuser() { return ::geteuid() == 0; }
 };
+
+// Opening a file another session holds waits for it, as every statement
+// does, instead of failing at once with ORA-00054 while it sets the file up.
+TEST_F(DatabaseFiles, OpeningWaitsForASessionThatHoldsTheFile)
+{
+    db_->close();  // the holder takes the file for itself alone
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.toUtf8().constData(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM ITEM;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::thread release([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(holder, "ROLLBACK; PRAGMA locking_mode=NORMAL; SELECT 1 FROM ITEM;", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+    });
+    std::shared_ptr<engine::Connection> opened;
+    EXPECT_NO_THROW(opened = open());
+    release.join();
+    ASSERT_TRUE(opened);
+}
 
 TEST_F(DatabaseFiles, FilesTheEngineMakesArePrivateToTheirOwner)
 {

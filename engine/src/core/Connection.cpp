@@ -146,6 +146,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
     const QString user = options.user.trimmed().isEmpty() ? defaultUser : options.user.trimmed().toUpper();
     std::shared_ptr<Connection> connection(new Connection(path, std::move(session), user, db));
     try {
+        // Before anything reads the file: even the journal mode below waits
+        // for a session that holds the file, rather than failing at once.
+        sqlite3_busy_timeout(db, 10000);
         sqlite3_extended_result_codes(db, 1);
         // A double-quoted name is always an identifier, as in Oracle: an
         // unknown one is an error, never a string literal.
@@ -156,7 +159,6 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
         native::run(db,
                     "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;"
                     "PRAGMA case_sensitive_like=ON; PRAGMA cache_size=-32768;");
-        sqlite3_busy_timeout(db, 10000);
         registerOracleFunctions(db);
         sqlite3_create_function_v2(db, "USER", 0, SQLITE_UTF8, connection.get(), currentUser, nullptr, nullptr,
                                    nullptr);
