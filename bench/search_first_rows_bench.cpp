@@ -22,6 +22,7 @@
 #include <string>
 
 #include "forms/UserInterface.h"
+#include "DialogOperator.h"
 #include "LoadedLibrary.h"
 #include "search/C_PesquisaGlobal5Report.h"
 #include "search/DBGrid.h"
@@ -46,29 +47,8 @@ QString movements(int last)
         .arg(last);
 }
 
-// Runs `steps` inside the dialog's modal call instead of a person, then
-// cancels it.
-class Operator final : public norva::forms::UserInterface {
-public:
-    std::function<void(QDialog&)> steps;
-
-    norva::forms::MessageAnswer message(const QString& text, norva::forms::MessageIcon,
-                                        norva::forms::MessageButtons) override
-    {
-        throw std::runtime_error("unexpected message: " + text.toStdString());
-    }
-    int showModal(QDialog& dialog) override
-    {
-        dialog.show();
-        QCoreApplication::processEvents();
-        steps(dialog);
-        dialog.reject();
-        return dialog.result();
-    }
-};
-
 struct Library : norva::bench::LoadedLibrary {
-    Operator user;
+    norva::bench::DialogOperator user;
     norva::forms::UserInterface* previous = nullptr;
 
     Library() : LoadedLibrary(norva::suite::DemoData{1, largestSize()})

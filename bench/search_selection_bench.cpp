@@ -25,6 +25,7 @@
 #include "data/DataModule_Library.h"
 #include "data/Query.h"
 #include "forms/UserInterface.h"
+#include "DialogOperator.h"
 #include "LoadedLibrary.h"
 #include "search/C_PesquisaGlobal5Report.h"
 #include "search/DBGrid.h"
@@ -46,31 +47,10 @@ int rowCount()
 const QString movements = u"SELECT 0 SEL, ID_INTEGRACAO_CONTABIL, DATA_MOVIMENTO, ESPECIE, DOCUMENTO, VALOR, "
                           u"HISTORICO FROM NORVA_FIS.INTEGRACAO_CONTABIL"_s;
 
-// Runs `steps` inside the dialog's modal call instead of a person, then
-// cancels it.
-class Operator final : public norva::forms::UserInterface {
-public:
-    std::function<void(QDialog&)> steps;
-
-    norva::forms::MessageAnswer message(const QString& text, norva::forms::MessageIcon,
-                                        norva::forms::MessageButtons) override
-    {
-        throw std::runtime_error("unexpected message: " + text.toStdString());
-    }
-    int showModal(QDialog& dialog) override
-    {
-        dialog.show();
-        QCoreApplication::processEvents();
-        steps(dialog);
-        dialog.reject();
-        return dialog.result();
-    }
-};
-
 // The library loaded on a demo database with the given number of movements,
 // its dialogs answered by the operator.
 struct Library : norva::bench::LoadedLibrary {
-    Operator user;
+    norva::bench::DialogOperator user;
     norva::forms::UserInterface* previous = nullptr;
 
     explicit Library(int rows) : LoadedLibrary(norva::suite::DemoData{1, rows})

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
 
 #include "functions/ExactNumber.h"
 #include "functions/FunctionSupport.h"
@@ -104,13 +105,24 @@ Result sum(const Operand& x, const Operand& y)
     return exact ? numberResult(*exact) : approximate(x.number.toDouble() + y.number.toDouble());
 }
 
+// Two integer operands whose result fits 64 bits need no decimal arithmetic:
+// the common case of keys and counts stays cheap.
+template <typename Checked>
+std::optional<qint64> integerResult(const Args& a, Checked checked)
+{
+    long long result = 0;
+    if (a.isInteger(0) && a.isInteger(1) &&
+        !checked(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &result))
+        return qint64(result);
+    return std::nullopt;
+}
+
 Result add(const Args& a)
 {
-    if (a.isInteger(0) && a.isInteger(1)) {
-        long long result = 0;
-        if (!__builtin_add_overflow(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &result))
-            return qint64(result);
-    }
+    const auto integer =
+        integerResult(a, [](long long x, long long y, long long* r) { return __builtin_add_overflow(x, y, r); });
+    if (integer)
+        return *integer;
     const Operand x = read(a, 0);
     const Operand y = read(a, 1);
     if (x.kind == Operand::Kind::Null || y.kind == Operand::Kind::Null)
@@ -126,11 +138,10 @@ Result add(const Args& a)
 
 Result subtract(const Args& a)
 {
-    if (a.isInteger(0) && a.isInteger(1)) {
-        long long result = 0;
-        if (!__builtin_sub_overflow(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &result))
-            return qint64(result);
-    }
+    const auto integer =
+        integerResult(a, [](long long x, long long y, long long* r) { return __builtin_sub_overflow(x, y, r); });
+    if (integer)
+        return *integer;
     const Operand x = read(a, 0);
     Operand y = read(a, 1);
     if (x.kind == Operand::Kind::Null || y.kind == Operand::Kind::Null)
@@ -149,11 +160,10 @@ Result subtract(const Args& a)
 
 Result multiply(const Args& a)
 {
-    if (a.isInteger(0) && a.isInteger(1)) {
-        long long result = 0;
-        if (!__builtin_mul_overflow(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &result))
-            return qint64(result);
-    }
+    const auto integer =
+        integerResult(a, [](long long x, long long y, long long* r) { return __builtin_mul_overflow(x, y, r); });
+    if (integer)
+        return *integer;
     const Operand x = read(a, 0);
     const Operand y = read(a, 1);
     if (x.kind == Operand::Kind::Null || y.kind == Operand::Kind::Null)
