@@ -1,20 +1,9 @@
 #include "Options.h"
 
-#include <charconv>
-
 #include "norva_search_demo.h"
 
 namespace norva::host_app {
 namespace {
-
-int number(const std::string& option, const std::string& text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw UsageError(option + " takes a whole number, not '" + text + "'");
-    return value;
-}
 
 // The search dialogs this host can open, by the names the option takes.
 int searchDialog(const std::string& text)
@@ -35,27 +24,22 @@ int searchDialog(const std::string& text)
 Options Options::parse(const std::vector<std::string>& arguments)
 {
     Options options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size())
-                throw UsageError(argument + " needs a value");
-            return arguments[++i];
-        };
-        if (argument == "--help" || argument == "-h")
+    app::ArgumentReader reader(arguments);
+    while (reader.next()) {
+        if (reader.is("--help") || reader.is("-h"))
             options.help = true;
-        else if (argument == "--database")
-            options.database = value();
-        else if (argument == "--language")
-            options.language = number(argument, value());
-        else if (argument == "--company")
-            options.company = number(argument, value());
-        else if (argument == "--modeless")
+        else if (reader.is("--database"))
+            options.database = reader.value();
+        else if (reader.is("--language"))
+            options.language = reader.number();
+        else if (reader.is("--company"))
+            options.company = reader.number();
+        else if (reader.is("--modeless"))
             options.modal = false;
-        else if (argument == "--search")
-            options.search = searchDialog(value());
+        else if (reader.is("--search"))
+            options.search = searchDialog(reader.value());
         else
-            throw UsageError("unknown option '" + argument + "'");
+            reader.rejectUnknown();
     }
     return options;
 }

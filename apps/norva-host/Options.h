@@ -1,15 +1,14 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace norva::host_app {
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using app::UsageError;
 
 struct Options {
     bool help = false;

@@ -14,6 +14,8 @@
 namespace norva::host_app {
 namespace {
 
+using namespace app;
+
 const char* const user = "NORVA";
 
 std::string defaultDatabase()

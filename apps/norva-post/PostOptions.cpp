@@ -1,18 +1,9 @@
 #include "PostOptions.h"
 
-#include <charconv>
+#include <cctype>
 
 namespace norva::post_app {
 namespace {
-
-int number(const std::string& option, const std::string& text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw UsageError(option + " takes a whole number, not '" + text + "'");
-    return value;
-}
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
@@ -30,41 +21,36 @@ bool endsWith(const std::string& text, const std::string& suffix)
 PostOptions PostOptions::parse(const std::vector<std::string>& arguments)
 {
     PostOptions options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size())
-                throw UsageError(argument + " needs a value");
-            return arguments[++i];
-        };
-        if (argument == "--help" || argument == "-h") {
+    app::ArgumentReader reader(arguments);
+    while (reader.next()) {
+        if (reader.is("--help") || reader.is("-h")) {
             options.help = true;
-        } else if (argument == "--database") {
-            options.database = value();
-        } else if (argument == "--company") {
-            options.company = number(argument, value());
-        } else if (argument == "--from") {
-            options.from = value();
-        } else if (argument == "--to") {
-            options.to = value();
-        } else if (argument == "--branch") {
-            options.branch = number(argument, value());
-        } else if (argument == "--origin") {
-            options.origin = number(argument, value());
-        } else if (argument == "--history") {
+        } else if (reader.is("--database")) {
+            options.database = reader.value();
+        } else if (reader.is("--company")) {
+            options.company = reader.number();
+        } else if (reader.is("--from")) {
+            options.from = reader.value();
+        } else if (reader.is("--to")) {
+            options.to = reader.value();
+        } else if (reader.is("--branch")) {
+            options.branch = reader.number();
+        } else if (reader.is("--origin")) {
+            options.origin = reader.number();
+        } else if (reader.is("--history")) {
             options.history = true;
-        } else if (argument == "--simulate") {
+        } else if (reader.is("--simulate")) {
             options.simulate = true;
-        } else if (argument == "--report") {
-            options.report = value();
+        } else if (reader.is("--report")) {
+            options.report = reader.value();
             if (!endsWith(*options.report, ".pdf"))
                 throw UsageError("--report writes a PDF file: its name ends in .pdf");
-        } else if (argument == "--export") {
-            options.exports.push_back(value());
+        } else if (reader.is("--export")) {
+            options.exports.push_back(reader.value());
             if (!endsWith(options.exports.back(), ".csv") && !endsWith(options.exports.back(), ".xlsx"))
                 throw UsageError("--export writes a .csv or .xlsx file");
         } else {
-            throw UsageError("unknown option '" + argument + "'");
+            reader.rejectUnknown();
         }
     }
     if (options.help)

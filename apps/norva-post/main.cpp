@@ -54,13 +54,13 @@ int run(const std::vector<std::string>& arguments)
         return exitFailed;
     }
     try {
-        if (!host_app::fileExists(options.database))
+        if (!app::fileExists(options.database))
             throw std::runtime_error("database " + options.database + " not found");
         // The run opens no window; its report is drawn off screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         // An unattended run never sets a user's database aside.
-        host_app::HostDatabase database(options.database, user, host_app::HostDatabase::Outdated::Refuse);
+        app::HostDatabase database(options.database, user, app::HostDatabase::Outdated::Refuse);
         database.writeSessionParameters({
             {"SERVER NAME", options.database},
             {"USER NAME", user},

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 
-namespace norva::host_app {
+namespace norva::app {
 namespace {
 
 // The suite library's entry point that builds a database with demo data.
@@ -109,4 +109,4 @@ void HostDatabase::setCurrentCompany(int company)
     exec("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(" + std::to_string(company) + "); END;");
 }
 
-}  // namespace norva::host_app
+}  // namespace norva::app

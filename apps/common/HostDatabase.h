@@ -8,7 +8,7 @@
 #include "Platform.h"
 #include "norva_engine.h"
 
-namespace norva::host_app {
+namespace norva::app {
 
 // The host's open database handle, closed when this object goes.
 class HostDatabase {
@@ -45,4 +45,4 @@ private:
     norva_db* db_ = nullptr;
 };
 
-}  // namespace norva::host_app
+}  // namespace norva::app

@@ -13,7 +13,7 @@
 
 #include "Platform.h"
 
-namespace norva::host_app {
+namespace norva::app {
 
 SharedLibrary::SharedLibrary(const std::string& path)
     : path_(path), handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
@@ -133,4 +133,4 @@ void runMessageLoopUntilEnter()
     std::getline(std::cin, line);
 }
 
-}  // namespace norva::host_app
+}  // namespace norva::app

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace norva::host_app {
+namespace norva::app {
 
 // A shared library loaded at run time and unloaded when this object goes.
 class SharedLibrary {
@@ -47,4 +47,4 @@ bool hasDisplay();
 // message loop does, until the user presses Enter (or standard input ends).
 void runMessageLoopUntilEnter();
 
-}  // namespace norva::host_app
+}  // namespace norva::app
