@@ -20,20 +20,19 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "norva/engine/Driver.h"
+#include "Timings.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+norva::bench::Timings timings;
 
 // A cycle of distinct values, ready in each side's own form so that neither
 // loop measures making them.
@@ -241,24 +240,11 @@ const QString& readFile()
     return path;
 }
 
-// Seconds per iteration by benchmark name, for the ratios printed at the end.
-std::map<std::string, std::vector<double>>& measured()
-{
-    static std::map<std::string, std::vector<double>> times;
-    return times;
-}
-
 template <typename Work>
 void measure(benchmark::State& state, const char* name, Work work)
 {
     const int rows = rowCount();
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        work(rows);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        measured()[name].push_back(seconds);
-    }
+    timings.measure(state, name, [] {}, [&] { work(rows); });
     state.counters["rows/s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -299,30 +285,21 @@ void peerReadBench(benchmark::State& state)
     measure(state, "peer read", [](int rows) { driverRead(readFile(), rows, peerDriver); });
 }
 
-double mean(const std::vector<double>& values)
-{
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return values.empty() ? 0 : sum / double(values.size());
-}
-
 void printRatios()
 {
-    auto& times = measured();
     const auto ratio = [&](const char* label, double driver, double raw) {
         if (driver > 0 && raw > 0)
             std::printf("driver overhead ratio %-6s %.2f\n", label, driver / raw);
     };
-    const double driverInsertTime = mean(times["driver insert"]), rawInsertTime = mean(times["raw insert"]);
-    const double driverReadTime = mean(times["driver read"]), rawReadTime = mean(times["raw read"]);
+    const double driverInsertTime = timings.mean("driver insert"), rawInsertTime = timings.mean("raw insert");
+    const double driverReadTime = timings.mean("driver read"), rawReadTime = timings.mean("raw read");
     ratio("insert", driverInsertTime, rawInsertTime);
     ratio("read", driverReadTime, rawReadTime);
     if (driverInsertTime > 0 && driverReadTime > 0 && rawInsertTime > 0 && rawReadTime > 0)
         std::printf("driver overhead ratio: %.2f (target <= 1.3)\n",
                     (driverInsertTime + driverReadTime) / (rawInsertTime + rawReadTime));
 
-    const double peerInsertTime = mean(times["peer insert"]), peerReadTime = mean(times["peer read"]);
+    const double peerInsertTime = timings.mean("peer insert"), peerReadTime = timings.mean("peer read");
     const auto overPeer = [&](const char* label, double driver, double peer) {
         if (driver > 0 && peer > 0)
             std::printf("driver over Qt's SQLite driver %-6s %.2f\n", label, driver / peer);

@@ -12,41 +12,29 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
-#include <vector>
 
 #include "norva/engine/Connection.h"
 #include "norva/engine/Session.h"
 #include "norva/suite/Database.h"
+#include "DemoDatabase.h"
+#include "Timings.h"
 
 namespace {
 
 using namespace Qt::StringLiterals;
-using Clock = std::chrono::steady_clock;
+using namespace norva::bench;
 
-qint64 movementCount()
-{
-    const char* text = std::getenv("NORVA_BENCH_MOVEMENTS");
-    return text ? std::atoll(text) : 1'000'000;
-}
-
-QString databasePath()
-{
-    static QTemporaryDir dir;
-    return dir.filePath(u"demo.norvadb"_s);
-}
+Timings timings;
 
 void runCommand()
 {
-    const std::string command = "'" NORVA_POST_PATH "' --database '" + databasePath().toStdString() +
+    const std::string command = "'" NORVA_POST_PATH "' --database '" + benchDatabasePath().toStdString() +
                                 "' --company 1 --from 2025-01-01 --to 2025-12-31 >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     // 3: completed with inconsistencies left, as the demo data has them.
@@ -59,21 +47,11 @@ void runCommand()
 std::shared_ptr<norva::engine::Connection> database()
 {
     static std::shared_ptr<norva::engine::Connection> connection = [] {
-        norva::suite::CreateOptions options;
-        options.demo = norva::suite::DemoData{1, movementCount()};
-        options.force = true;
-        options.rolePassword = u"BenchRolePassword"_s;
-        norva::suite::createDatabase(databasePath(), options);
+        norva::suite::createDatabase(benchDatabasePath(), demoOptions());
         runCommand();
-        return norva::engine::Connection::open(databasePath(), norva::engine::Session::defaultSession());
+        return norva::engine::Connection::open(benchDatabasePath(), norva::engine::Session::defaultSession());
     }();
     return connection;
-}
-
-void clearJournal(norva::engine::Connection& c)
-{
-    c.execute(u"BEGIN DELETE NORVA_FIS.LANCAMENTO_CONTABIL_ITEM; DELETE NORVA_FIS.LANCAMENTO_CONTABIL; "
-              u"COMMIT; END;"_s);
 }
 
 void callProcedure(norva::engine::Connection& c)
@@ -83,34 +61,6 @@ void callProcedure(norva::engine::Connection& c)
               {{u"data_inicial"_s, QDate(2025, 1, 1)}, {u"data_final"_s, QDateTime(QDate(2025, 12, 31), QTime(0, 0))}});
 }
 
-std::map<std::string, std::vector<double>>& measured()
-{
-    static std::map<std::string, std::vector<double>> times;
-    return times;
-}
-
-template <typename Work>
-void measure(benchmark::State& state, const char* name, Work work)
-{
-    auto c = database();
-    for (auto _ : state) {
-        clearJournal(*c);
-        const auto start = Clock::now();
-        work(*c);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        measured()[name].push_back(seconds);
-    }
-}
-
-double mean(const std::vector<double>& values)
-{
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return values.empty() ? 0 : sum / double(values.size());
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -118,14 +68,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     QCoreApplication app(argc, argv);
     benchmark::RegisterBenchmark("post/procedure", [](benchmark::State& state) {
-        measure(state, "procedure", callProcedure);
+        auto c = database();
+        timings.measure(state, "procedure", [&] { clearJournal(*c); }, [&] { callProcedure(*c); });
     })->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("post/norva-post", [](benchmark::State& state) {
-        measure(state, "command", [](norva::engine::Connection&) { runCommand(); });
+        auto c = database();
+        timings.measure(state, "command", [&] { clearJournal(*c); }, runCommand);
     })->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
 
-    const double procedure = mean(measured()["procedure"]), command = mean(measured()["command"]);
+    const double procedure = timings.mean("procedure"), command = timings.mean("command");
     std::printf("movements: %lld\n", static_cast<long long>(movementCount()));
     if (procedure > 0 && command > 0)
         std::printf("norva-post / procedure ratio: %.2f (target <= 1.2)\n", command / procedure);

@@ -14,65 +14,43 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "norva/engine/Connection.h"
 #include "norva/engine/Session.h"
 #include "norva/engine/Statement.h"
 #include "norva/suite/Database.h"
+#include "DemoDatabase.h"
+#include "Timings.h"
 
 namespace {
 
 using namespace Qt::StringLiterals;
-using Clock = std::chrono::steady_clock;
+using namespace norva::bench;
 
-qint64 movementCount()
-{
-    const char* text = std::getenv("NORVA_BENCH_MOVEMENTS");
-    return text ? std::atoll(text) : 1'000'000;
-}
+Timings timings;
 
-QString databasePath()
+// The movements per second of a bench's iterations.
+void countMovements(benchmark::State& state)
 {
-    static QTemporaryDir dir;
-    return dir.filePath(u"demo.norvadb"_s);
-}
-
-norva::suite::CreateOptions demoOptions()
-{
-    norva::suite::CreateOptions options;
-    options.demo = norva::suite::DemoData{1, movementCount()};
-    options.force = true;
-    options.rolePassword = u"BenchRolePassword"_s;
-    return options;
+    state.counters["movements/s"] =
+        benchmark::Counter(double(movementCount()) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The demo database, built once if the creation bench did not run.
 std::shared_ptr<norva::engine::Connection> database()
 {
     static std::shared_ptr<norva::engine::Connection> connection = [] {
-        if (!QFile::exists(databasePath()))
-            norva::suite::createDatabase(databasePath(), demoOptions());
-        auto c = norva::engine::Connection::open(databasePath(), norva::engine::Session::defaultSession());
+        if (!QFile::exists(benchDatabasePath()))
+            norva::suite::createDatabase(benchDatabasePath(), demoOptions());
+        auto c = norva::engine::Connection::open(benchDatabasePath(), norva::engine::Session::defaultSession());
         // The online company would refuse its inconsistent movements and post
         // nothing; the bench posts everything that can be posted.
         c->execute(u"UPDATE NORVA.CONFIG_NORVA_EMPRESA SET CONTABILIZACAO_ONLINE = 0"_s);
         return c;
     }();
     return connection;
-}
-
-void clearJournal(norva::engine::Connection& c)
-{
-    c.execute(u"BEGIN DELETE NORVA_FIS.LANCAMENTO_CONTABIL_ITEM; DELETE NORVA_FIS.LANCAMENTO_CONTABIL; "
-              u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO; COMMIT; END;"_s);
 }
 
 // One block posts every company and commits once, as the raw copy does.
@@ -120,37 +98,17 @@ void rawCopy(norva::engine::Connection& c)
         u"COMMIT; END;"_s);
 }
 
-// Seconds per iteration by benchmark name, for the ratio printed at the end.
-std::map<std::string, std::vector<double>>& measured()
-{
-    static std::map<std::string, std::vector<double>> times;
-    return times;
-}
-
-template <typename Prepare, typename Work>
-void measure(benchmark::State& state, const char* name, Prepare prepare, Work work)
-{
-    for (auto _ : state) {
-        prepare();
-        const auto start = Clock::now();
-        work();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        measured()[name].push_back(seconds);
-    }
-    state.counters["movements/s"] =
-        benchmark::Counter(double(movementCount()) * double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 void createBench(benchmark::State& state)
 {
-    measure(state, "create", [] {}, [] { norva::suite::createDatabase(databasePath(), demoOptions()); });
+    timings.measure(state, "create", [] {}, [] { norva::suite::createDatabase(benchDatabasePath(), demoOptions()); });
+    countMovements(state);
 }
 
 void postingBench(benchmark::State& state)
 {
     auto c = database();
-    measure(state, "posting", [&] { clearJournal(*c); }, [&] { postEverything(*c); });
+    timings.measure(state, "posting", [&] { clearJournal(*c, true); }, [&] { postEverything(*c); });
+    countMovements(state);
     state.counters["entries"] =
         double(c->queryValue(u"SELECT COUNT(*) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s).toLongLong());
     c->execute(u"CREATE TABLE IF NOT EXISTS BENCH_POSTADOS (ID INTEGER PRIMARY KEY)"_s);
@@ -160,15 +118,8 @@ void postingBench(benchmark::State& state)
 void rawBench(benchmark::State& state)
 {
     auto c = database();
-    measure(state, "raw", [&] { clearJournal(*c); }, [&] { rawCopy(*c); });
-}
-
-double mean(const std::vector<double>& values)
-{
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    return values.empty() ? 0 : sum / double(values.size());
+    timings.measure(state, "raw", [&] { clearJournal(*c, true); }, [&] { rawCopy(*c); });
+    countMovements(state);
 }
 
 }  // namespace
@@ -185,7 +136,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(name, bench)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
 
-    const double posting = mean(measured()["posting"]), raw = mean(measured()["raw"]);
+    const double posting = timings.mean("posting"), raw = timings.mean("raw");
     std::printf("movements: %lld\n", static_cast<long long>(movementCount()));
     if (posting > 0 && raw > 0)
         std::printf("posting / raw INSERT ... SELECT ratio: %.2f (target <= 2)\n", posting / raw);
