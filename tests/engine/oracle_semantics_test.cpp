@@ -2,6 +2,8 @@
 // against what Oracle documents for the same statement.
 #include "EngineFixture.h"
 
+#include <functional>
+
 #include "norva/engine/Routines.h"
 
 using namespace norva;
@@ -144,6 +146,77 @@ const Case numberArithmetic[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Numbers, OracleSemanticsCases, ::testing::ValuesIn(numberArithmetic));
+
+// Long chains of operators and deeply grouped expressions, as generated
+// statements write them: each means what Oracle computes, however long.
+struct LongExpressionCase {
+    const char* what;
+    std::function<QString()> expression;
+    QString expected;
+};
+
+// `times` copies of `part` after `head`.
+QString repeated(const QString& head, const QString& part, int times)
+{
+    QString text = head;
+    for (int k = 0; k < times; ++k)
+        text += part;
+    return text;
+}
+
+// `head` inside `depth` groups, each adding `part`.
+QString nested(const QString& head, const QString& part, int depth)
+{
+    QString text = head;
+    for (int k = 0; k < depth; ++k)
+        text = u'(' + text + part + u')';
+    return text;
+}
+
+const LongExpressionCase longExpressions[] = {
+    {"a sum of a thousand terms", [] { return repeated(u"1"_s, u" + 1"_s, 1000); }, u"1001"_s},
+    {"every operator mixed over several hundred terms",
+     [] { return repeated(u"1000"_s, u" - 1 + 2 * 3 / 3"_s, 150); }, u"1150"_s},
+    {"cents added three hundred times stay exact", [] { return repeated(u"0"_s, u" + 0.1"_s, 300); }, u"30"_s},
+    {"a long chain from the left, not grouped from the right",
+     [] { return repeated(u"1000"_s, u" - 1"_s, 200); }, u"800"_s},
+    {"a date moved day by day", [] { return repeated(u"date '2024-01-01'"_s, u" + 1"_s, 60); },
+     u"2024-03-01 00:00:00"_s},
+    {"NULL deep in a chain", [] { return repeated(u"1"_s, u" + 1"_s, 150) + u" + NULL"_s + repeated({}, u" * 2"_s, 150); },
+     u"<null>"_s},
+    {"thirty groups nested", [] { return nested(u"1"_s, u" + 1"_s, 30); }, u"31"_s},
+    {"fifteen groups nested around products", [] { return nested(u"2"_s, u" * 1 - 0"_s, 15); }, u"2"_s},
+    {"a group keeps what it groups", [] { return u"(2 + 3) * 4 - (10 - 4) / (1 + 2) - -(1 - 2)"_s; }, u"17"_s},
+    {"a subquery as an operand keeps its parentheses",
+     [] { return u"(SELECT 2 FROM DUAL) * (SELECT 3 FROM DUAL) + (SELECT 1 FROM DUAL)"_s; }, u"7"_s},
+    {"a thousand texts concatenated",
+     [] { return u"LENGTH("_s + repeated(u"'ab'"_s, u" || 'ab'"_s, 999) + u")"_s; }, u"2000"_s},
+    {"a long concatenation of NULLs is NULL", [] { return repeated(u"NULL"_s, u" || NULL"_s, 250); }, u"<null>"_s},
+};
+
+void PrintTo(const LongExpressionCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class LongExpressions : public OracleSemantics, public ::testing::WithParamInterface<LongExpressionCase> {};
+
+TEST_P(LongExpressions, GiveOraclesAnswer)
+{
+    EXPECT_EQ(query(u"SELECT "_s + GetParam().expression() + u" FROM DUAL"_s), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialect, LongExpressions, ::testing::ValuesIn(longExpressions));
+
+TEST_F(OracleSemantics, AnErrorDeepInALongChainIsOraclesError)
+{
+    EXPECT_EQ(failure(u"SELECT "_s + repeated(u"1"_s, u" + 1"_s, 200) + u" / 0"_s + repeated({}, u" - 1"_s, 200) +
+                      u" FROM DUAL"_s),
+              u"ORA-01476: divisor is equal to zero"_s);
+    EXPECT_EQ(failure(u"SELECT "_s + repeated(u"date '2024-01-01'"_s, u" + 1"_s, 10) + u" + date '2024-01-01'"_s +
+                      u" FROM DUAL"_s),
+              u"ORA-00975: date + date not allowed"_s);
+}
 
 // Datetime arithmetic: a DATE plus or minus a number of days (fractions are
 // hours, minutes, seconds) is a DATE; a DATE minus a DATE is days.

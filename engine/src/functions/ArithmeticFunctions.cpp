@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "functions/ExactNumber.h"
 #include "functions/FunctionSupport.h"
@@ -22,40 +23,62 @@ constexpr qint64 secondsPerDay = 86400;
 constexpr int DivisorIsZero = 1476;
 constexpr int DatePlusDate = 975;
 
+// A value of the calculation: an argument of the call, or what the step
+// before gave, read as SQLite would hand it to the next step.
 struct Operand {
-    enum class Kind { Null, Number, Date } kind = Kind::Null;
+    enum class Kind { Null, Integer, Number, Date } kind = Kind::Null;
+    qint64 integer = 0;  // an Integer; its decimal is in number as well
     ExactNumber number;
     qint64 seconds = 0;  // a date: seconds since the start of the Julian day count
+
+    bool isNumber() const { return kind == Kind::Integer || kind == Kind::Number; }
 };
+
+Operand integerOperand(qint64 value)
+{
+    Operand operand;
+    operand.kind = Operand::Kind::Integer;
+    operand.integer = value;
+    operand.number = ExactNumber::fromInteger(value);
+    return operand;
+}
+
+Operand numberOperand(const ExactNumber& value)
+{
+    Operand operand;
+    operand.kind = Operand::Kind::Number;
+    operand.number = value;
+    return operand;
+}
+
+// Straight from the stored text's fields: a local date-time would move a
+// midnight that a daylight-saving change skips.
+Operand dateOperand(const char* text)
+{
+    const auto field = [text](int at, int width) {
+        int value = 0;
+        for (int k = at; k < at + width; ++k)
+            value = value * 10 + (text[k] - '0');
+        return value;
+    };
+    Operand operand;
+    operand.kind = Operand::Kind::Date;
+    operand.seconds = QDate(field(0, 4), field(5, 2), field(8, 2)).toJulianDay() * secondsPerDay +
+                      field(11, 2) * 3600 + field(14, 2) * 60 + field(17, 2);
+    return operand;
+}
 
 Operand read(const Args& a, int i)
 {
-    Operand operand;
     if (a.isNull(i))
-        return operand;
-    if (const auto number = ExactNumber::fromValue(a[i])) {
-        operand.kind = Operand::Kind::Number;
-        operand.number = *number;
-        return operand;
-    }
-    if (a.isDate(i)) {
-        // Straight from the stored text's fields: a local date-time would
-        // move a midnight that a daylight-saving change skips.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(a[i]));
-        const auto field = [text](int at, int width) {
-            int value = 0;
-            for (int k = at; k < at + width; ++k)
-                value = value * 10 + (text[k] - '0');
-            return value;
-        };
-        operand.kind = Operand::Kind::Date;
-        operand.seconds = QDate(field(0, 4), field(5, 2), field(8, 2)).toJulianDay() * secondsPerDay +
-                          field(11, 2) * 3600 + field(14, 2) * 60 + field(17, 2);
-        return operand;
-    }
-    operand.kind = Operand::Kind::Number;
-    operand.number = ExactNumber::fromDouble(*a.number(i));  // ORA-01722 for a text that is no number
-    return operand;
+        return {};
+    if (a.isInteger(i))
+        return integerOperand(sqlite3_value_int64(a[i]));
+    if (const auto number = ExactNumber::fromValue(a[i]))
+        return numberOperand(*number);
+    if (a.isDate(i))
+        return dateOperand(reinterpret_cast<const char*>(sqlite3_value_text(a[i])));
+    return numberOperand(ExactNumber::fromDouble(*a.number(i)));  // ORA-01722 for a text that is no number
 }
 
 Result numberResult(const ExactNumber& value)
@@ -63,6 +86,19 @@ Result numberResult(const ExactNumber& value)
     if (const auto integer = value.toInteger())
         return qint64(*integer);
     return value.toDouble();
+}
+
+// A step's result as the next step reads it, so that a chain computes what
+// the same calls nested one in another compute.
+Operand operandOf(const Result& result)
+{
+    if (const auto* integer = std::get_if<qint64>(&result))
+        return integerOperand(*integer);
+    if (const auto* number = std::get_if<double>(&result))
+        return numberOperand(ExactNumber::fromDouble(*number));
+    if (const auto* date = std::get_if<QString>(&result))
+        return dateOperand(date->toLatin1().constData());
+    return {};
 }
 
 // When the exact result outgrows 38 digits, Oracle's answer is beyond what a
@@ -99,32 +135,28 @@ qint64 daysInSeconds(const ExactNumber& days)
     return qint64(std::llround(value));
 }
 
-Result sum(const Operand& x, const Operand& y)
+Result sum(const ExactNumber& x, const ExactNumber& y)
 {
-    const auto exact = x.number.plus(y.number);
-    return exact ? numberResult(*exact) : approximate(x.number.toDouble() + y.number.toDouble());
+    const auto exact = x.plus(y);
+    return exact ? numberResult(*exact) : approximate(x.toDouble() + y.toDouble());
 }
 
-// Two integer operands whose result fits 64 bits need no decimal arithmetic:
-// the common case of keys and counts stays cheap.
+// Two integers whose result fits 64 bits need no decimal arithmetic: the
+// common case of keys and counts stays cheap.
 template <typename Checked>
-std::optional<qint64> integerResult(const Args& a, Checked checked)
+std::optional<qint64> integerResult(const Operand& x, const Operand& y, Checked checked)
 {
     long long result = 0;
-    if (a.isInteger(0) && a.isInteger(1) &&
-        !checked(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &result))
+    if (x.kind == Operand::Kind::Integer && y.kind == Operand::Kind::Integer && !checked(x.integer, y.integer, &result))
         return qint64(result);
     return std::nullopt;
 }
 
-Result add(const Args& a)
+Result add(const Operand& x, const Operand& y)
 {
-    const auto integer =
-        integerResult(a, [](long long x, long long y, long long* r) { return __builtin_add_overflow(x, y, r); });
-    if (integer)
+    if (const auto integer =
+            integerResult(x, y, [](long long p, long long q, long long* r) { return __builtin_add_overflow(p, q, r); }))
         return *integer;
-    const Operand x = read(a, 0);
-    const Operand y = read(a, 1);
     if (x.kind == Operand::Kind::Null || y.kind == Operand::Kind::Null)
         return {};
     if (x.kind == Operand::Kind::Date && y.kind == Operand::Kind::Date)
@@ -133,17 +165,14 @@ Result add(const Args& a)
         return dateResult(x.seconds + daysInSeconds(y.number));
     if (y.kind == Operand::Kind::Date)
         return dateResult(y.seconds + daysInSeconds(x.number));
-    return sum(x, y);
+    return sum(x.number, y.number);
 }
 
-Result subtract(const Args& a)
+Result subtract(const Operand& x, const Operand& y)
 {
-    const auto integer =
-        integerResult(a, [](long long x, long long y, long long* r) { return __builtin_sub_overflow(x, y, r); });
-    if (integer)
+    if (const auto integer =
+            integerResult(x, y, [](long long p, long long q, long long* r) { return __builtin_sub_overflow(p, q, r); }))
         return *integer;
-    const Operand x = read(a, 0);
-    Operand y = read(a, 1);
     if (x.kind == Operand::Kind::Null || y.kind == Operand::Kind::Null)
         return {};
     if (x.kind == Operand::Kind::Date && y.kind == Operand::Kind::Date) {
@@ -154,18 +183,14 @@ Result subtract(const Args& a)
         failExpectedNumber();
     if (x.kind == Operand::Kind::Date)
         return dateResult(x.seconds - daysInSeconds(y.number));
-    y.number = y.number.negated();
-    return sum(x, y);
+    return sum(x.number, y.number.negated());
 }
 
-Result multiply(const Args& a)
+Result multiply(const Operand& x, const Operand& y)
 {
-    const auto integer =
-        integerResult(a, [](long long x, long long y, long long* r) { return __builtin_mul_overflow(x, y, r); });
-    if (integer)
+    if (const auto integer =
+            integerResult(x, y, [](long long p, long long q, long long* r) { return __builtin_mul_overflow(p, q, r); }))
         return *integer;
-    const Operand x = read(a, 0);
-    const Operand y = read(a, 1);
     if (x.kind == Operand::Kind::Null || y.kind == Operand::Kind::Null)
         return {};
     if (x.kind == Operand::Kind::Date || y.kind == Operand::Kind::Date)
@@ -174,10 +199,8 @@ Result multiply(const Args& a)
     return exact ? numberResult(*exact) : approximate(x.number.toDouble() * y.number.toDouble());
 }
 
-Result divide(const Args& a)
+Result divide(const Operand& x, const Operand& y)
 {
-    const Operand x = read(a, 0);
-    const Operand y = read(a, 1);
     if (x.kind == Operand::Kind::Null || y.kind == Operand::Kind::Null)
         return {};
     if (x.kind == Operand::Kind::Date || y.kind == Operand::Kind::Date)
@@ -188,11 +211,44 @@ Result divide(const Args& a)
     return exact ? numberResult(*exact) : approximate(x.number.toDouble() / y.number.toDouble());
 }
 
+template <Result (*operation)(const Operand&, const Operand&)>
+Result binary(const Args& a)
+{
+    const Operand x = read(a, 0);
+    return operation(x, read(a, 1));
+}
+
+// ORA_ARITH('+-', a, b, c): a + b - c, the operators of one precedence level
+// applied from the left, each step as the binary call would compute it.
+Result chain(const Args& a)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
+    const std::string_view operators = text ? text : "";
+    if (operators.empty() || int(operators.size()) != a.count() - 2)
+        fail(IllegalArgument, QStringLiteral("illegal argument for function"));
+    Operand value = read(a, 1);
+    Result result;
+    for (size_t k = 0; k < operators.size(); ++k) {
+        const Operand next = read(a, int(k) + 2);
+        switch (operators[k]) {
+        case '+': result = add(value, next); break;
+        case '-': result = subtract(value, next); break;
+        case '*': result = multiply(value, next); break;
+        case '/': result = divide(value, next); break;
+        default: fail(IllegalArgument, QStringLiteral("illegal argument for function"));
+        }
+        if (k + 1 < operators.size())
+            value = operandOf(result);
+    }
+    return result;
+}
+
 const FunctionDef definitions[] = {
-    {"ORA_ADD", 2, 2, add},
-    {"ORA_SUB", 2, 2, subtract},
-    {"ORA_MUL", 2, 2, multiply},
-    {"ORA_DIV", 2, 2, divide},
+    {"ORA_ADD", 2, 2, binary<add>},
+    {"ORA_SUB", 2, 2, binary<subtract>},
+    {"ORA_MUL", 2, 2, binary<multiply>},
+    {"ORA_DIV", 2, 2, binary<divide>},
+    {"ORA_ARITH", 3, -1, chain},
 };
 
 // --- SUM and AVG ---------------------------------------------------------------

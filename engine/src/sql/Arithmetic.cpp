@@ -138,47 +138,112 @@ private:
     }
 
     // a op1 b op2 c ...: '*' and '/' before '+' and '-', each level from the
-    // left. The calls' names go first, outermost first, so the chain is
-    // written once.
+    // left. A level of one operator is its binary call, as in ORA_ADD(a, b);
+    // a longer level is one call with its operators spelled first, as in
+    // ORA_ARITH('+-', a, b, c), since SQLite's parser has room for only a few
+    // dozen calls nested in one another.
     static void emitChain(const Tokens& first, const std::vector<QString>& operators,
                           const std::vector<Tokens>& operands, Tokens& out)
     {
-        // Split into terms at '+' and '-'.
-        std::vector<size_t> termStarts{0};  // operand index (0 = first) where each term begins
-        for (size_t k = 0; k < operators.size(); ++k) {
-            if (operators[k] == u"+" || operators[k] == u"-")
-                termStarts.push_back(k + 1);
-        }
         const auto operandAt = [&](size_t index) -> const Tokens& { return index == 0 ? first : operands[index - 1]; };
-        const auto callName = [](const QString& op) {
-            return op == u"+" ? u"ORA_ADD"_s : op == u"-" ? u"ORA_SUB"_s : op == u"*" ? u"ORA_MUL"_s : u"ORA_DIV"_s;
-        };
+        if (operators.empty()) {
+            out.insert(out.end(), first.begin(), first.end());
+            return;
+        }
+        std::vector<Tokens> terms;
+        QString termOperators;
+        size_t from = 0;
+        for (size_t k = 0; k <= operators.size(); ++k) {
+            if (k < operators.size() && operators[k] != u"+" && operators[k] != u"-")
+                continue;
+            std::vector<Tokens> factors;
+            QString factorOperators;
+            for (size_t f = from; f <= k; ++f) {
+                factors.push_back(operandAt(f));
+                if (f > from)
+                    factorOperators += operators[f - 1];
+            }
+            Tokens term;
+            emitLevel(factors, factorOperators, term);
+            terms.push_back(std::move(term));
+            if (k < operators.size())
+                termOperators += operators[k];
+            from = k + 1;
+        }
+        emitLevel(terms, termOperators, out);
+    }
+
+    // The operands of one precedence level joined by its operators.
+    static void emitLevel(const std::vector<Tokens>& operands, const QString& operators, Tokens& out)
+    {
+        if (operators.isEmpty()) {
+            out.insert(out.end(), operands.front().begin(), operands.front().end());
+            return;
+        }
         const Token open{TokenKind::Operator, u"("_s, 0};
         const Token close{TokenKind::Operator, u")"_s, 0};
         const Token comma{TokenKind::Operator, u","_s, 0};
-        for (size_t term = termStarts.size() - 1; term >= 1; --term) {
-            out.push_back({TokenKind::Word, callName(operators[termStarts[term] - 1]), 0});
+        if (operators.size() == 1) {
+            out.push_back({TokenKind::Word, binaryCall(operators.front()), 0});
             out.push_back(open);
+            appendArgument(operands[0], out);
+            out.push_back(comma);
+            appendArgument(operands[1], out);
+            out.push_back(close);
+            return;
         }
-        for (size_t term = 0; term < termStarts.size(); ++term) {
-            const size_t from = termStarts[term];
-            const size_t to = term + 1 < termStarts.size() ? termStarts[term + 1] : operators.size() + 1;
-            if (term > 0)
-                out.push_back(comma);
-            for (size_t k = to - 1; k > from; --k) {
-                out.push_back({TokenKind::Word, callName(operators[k - 1]), 0});
-                out.push_back(open);
-            }
-            const Tokens& head = operandAt(from);
-            out.insert(out.end(), head.begin(), head.end());
-            for (size_t k = from + 1; k < to; ++k) {
-                out.push_back(comma);
-                out.insert(out.end(), operandAt(k).begin(), operandAt(k).end());
-                out.push_back(close);
-            }
-            if (term > 0)
+        // SQLite takes at most 127 arguments in a call: a longer level is
+        // split into calls whose first operand is the call before.
+        constexpr qsizetype perCall = 100;
+        const qsizetype calls = (operators.size() + perCall - 1) / perCall;
+        for (qsizetype call = calls - 1; call >= 0; --call) {
+            out.push_back({TokenKind::Word, u"ORA_ARITH"_s, 0});
+            out.push_back(open);
+            out.push_back({TokenKind::String, operators.mid(call * perCall, perCall), 0});
+            out.push_back(comma);
+        }
+        appendArgument(operands[0], out);
+        for (qsizetype k = 0; k < operators.size(); ++k) {
+            out.push_back(comma);
+            appendArgument(operands[size_t(k + 1)], out);
+            if ((k + 1) % perCall == 0 || k + 1 == operators.size())
                 out.push_back(close);
         }
+    }
+
+    static QString binaryCall(QChar op)
+    {
+        return op == u'+' ? u"ORA_ADD"_s : op == u'-' ? u"ORA_SUB"_s : op == u'*' ? u"ORA_MUL"_s : u"ORA_DIV"_s;
+    }
+
+    // An operand as an argument of a call: the parentheses of "(a + b)" go,
+    // as the call's own keep it together, so that nesting costs SQLite's
+    // parser one level rather than two. A subquery keeps them.
+    static void appendArgument(const Tokens& operand, Tokens& out)
+    {
+        if (isUnwrappable(operand)) {
+            out.insert(out.end(), operand.begin() + 1, operand.end() - 1);
+            return;
+        }
+        out.insert(out.end(), operand.begin(), operand.end());
+    }
+
+    static bool isUnwrappable(const Tokens& operand)
+    {
+        if (operand.size() < 3 || !operand.front().isOperator(u"(") || !operand.back().isOperator(u")"))
+            return false;
+        if (operand[1].isWord(u"SELECT") || operand[1].isWord(u"WITH"))
+            return false;
+        int depth = 0;
+        for (size_t k = 0; k < operand.size(); ++k) {
+            if (operand[k].isOperator(u"("))
+                ++depth;
+            else if (operand[k].isOperator(u")") && --depth == 0 && k + 1 < operand.size())
+                return false;  // "(a) ... (b)": the first group ends before the operand does
+            else if (depth == 1 && operand[k].isOperator(u","))
+                return false;  // a list of values
+        }
+        return true;
     }
 
     const Tokens& t_;

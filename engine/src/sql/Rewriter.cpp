@@ -353,6 +353,8 @@ int rightOperandEnd(const Tokens& t, const std::vector<int>& match, int first)
     return k;
 }
 
+constexpr int concatenatedPerCall = 100;
+
 // a || b || c becomes ORA_CONCAT(a, b, c). The || of each chain turn into
 // commas where they stand and the calls' openings and closings are counted at
 // the chains' first and last tokens, all put in at the end: one pass, however
@@ -375,10 +377,14 @@ void rewriteConcatenation(Tokens& t)
             throw OracleError(ora::MissingExpression, u"missing expression"_s);
         int position = first;
         int end = first;
-        while (position < n && t[position].isOperator(u"||")) {
+        for (int operands = 1; position < n && t[position].isOperator(u"||"); ++operands) {
             end = rightOperandEnd(t, match, position + 1);
             if (end < 0)
                 throw OracleError(ora::MissingExpression, u"missing expression"_s);
+            if (operands % concatenatedPerCall == 0) {
+                ++opens[start];  // a call takes at most 127 arguments: the next goes on from this one
+                ++closes[position - 1];
+            }
             t[position].text = u","_s;
             position = end;
         }
