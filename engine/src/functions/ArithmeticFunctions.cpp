@@ -27,11 +27,13 @@ constexpr int DatePlusDate = 975;
 // before gave, read as SQLite would hand it to the next step.
 struct Operand {
     enum class Kind { Null, Integer, Number, Date } kind = Kind::Null;
-    qint64 integer = 0;  // an Integer; its decimal is in number as well
+    qint64 integer = 0;
     ExactNumber number;
     qint64 seconds = 0;  // a date: seconds since the start of the Julian day count
 
-    bool isNumber() const { return kind == Kind::Integer || kind == Kind::Number; }
+    // An Integer or a Number as a decimal; made only when the integers' own
+    // arithmetic does not do.
+    ExactNumber decimal() const { return kind == Kind::Integer ? ExactNumber::fromInteger(integer) : number; }
 };
 
 Operand integerOperand(qint64 value)
@@ -39,7 +41,6 @@ Operand integerOperand(qint64 value)
     Operand operand;
     operand.kind = Operand::Kind::Integer;
     operand.integer = value;
-    operand.number = ExactNumber::fromInteger(value);
     return operand;
 }
 
@@ -162,10 +163,10 @@ Result add(const Operand& x, const Operand& y)
     if (x.kind == Operand::Kind::Date && y.kind == Operand::Kind::Date)
         fail(DatePlusDate, QStringLiteral("date + date not allowed"));
     if (x.kind == Operand::Kind::Date)
-        return dateResult(x.seconds + daysInSeconds(y.number));
+        return dateResult(x.seconds + daysInSeconds(y.decimal()));
     if (y.kind == Operand::Kind::Date)
-        return dateResult(y.seconds + daysInSeconds(x.number));
-    return sum(x.number, y.number);
+        return dateResult(y.seconds + daysInSeconds(x.decimal()));
+    return sum(x.decimal(), y.decimal());
 }
 
 Result subtract(const Operand& x, const Operand& y)
@@ -182,8 +183,8 @@ Result subtract(const Operand& x, const Operand& y)
     if (y.kind == Operand::Kind::Date)
         failExpectedNumber();
     if (x.kind == Operand::Kind::Date)
-        return dateResult(x.seconds - daysInSeconds(y.number));
-    return sum(x.number, y.number.negated());
+        return dateResult(x.seconds - daysInSeconds(y.decimal()));
+    return sum(x.decimal(), y.decimal().negated());
 }
 
 Result multiply(const Operand& x, const Operand& y)
@@ -195,8 +196,9 @@ Result multiply(const Operand& x, const Operand& y)
         return {};
     if (x.kind == Operand::Kind::Date || y.kind == Operand::Kind::Date)
         failExpectedNumber();
-    const auto exact = x.number.times(y.number);
-    return exact ? numberResult(*exact) : approximate(x.number.toDouble() * y.number.toDouble());
+    const ExactNumber p = x.decimal(), q = y.decimal();
+    const auto exact = p.times(q);
+    return exact ? numberResult(*exact) : approximate(p.toDouble() * q.toDouble());
 }
 
 Result divide(const Operand& x, const Operand& y)
@@ -205,10 +207,11 @@ Result divide(const Operand& x, const Operand& y)
         return {};
     if (x.kind == Operand::Kind::Date || y.kind == Operand::Kind::Date)
         failExpectedNumber();
-    if (y.number.isZero())
+    const ExactNumber p = x.decimal(), q = y.decimal();
+    if (q.isZero())
         fail(DivisorIsZero, QStringLiteral("divisor is equal to zero"));
-    const auto exact = x.number.dividedBy(y.number);
-    return exact ? numberResult(*exact) : approximate(x.number.toDouble() / y.number.toDouble());
+    const auto exact = p.dividedBy(q);
+    return exact ? numberResult(*exact) : approximate(p.toDouble() / q.toDouble());
 }
 
 template <Result (*operation)(const Operand&, const Operand&)>
