@@ -15,7 +15,7 @@
 #include "data/Query.h"
 #include "forms/DateEdit.h"
 #include "forms/LookupComboBox.h"
-#include "forms/U_Erro.h"
+#include "host/FailureHandler.h"
 #include "posting/U_ProcessarContabilizacao.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 #include "posting/U_ValidacaoEstruturaPlanoContas.h"
@@ -289,9 +289,8 @@ TEST_F(ProcessingRunTest, AFailingRunEndsWithoutReviewOrCompletion)
 
 TEST_F(ProcessingRunTest, AnOnlinePostingFailureEndsInTheReviewThroughTheErrorDialog)
 {
-    // As after the handoff: failures go to the error dialog.
-    application_->installExceptionHandler(
-        [](QObject* sender, const std::exception& failure) { forms::F_Erro->Translate(sender, failure); });
+    // As after the handoff: failures go to the host's failure handler.
+    application_->installExceptionHandler(host::failureHandler());
     TF_ProcessarContabilizacao& screen = open(7, {2025, 1, 1}, {2025, 12, 31});
     const double before = postings();
     screen.b_processar->click();
