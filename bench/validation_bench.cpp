@@ -99,7 +99,8 @@ double scalar(const QString& sql)
 }
 
 // The library on a small demo database, working on the host's handle, with
-// the processing screen open for the company the window revalidates.
+// the processing screen open for the company the window revalidates, as the
+// window is shown over it in a run.
 struct Library : norva::bench::LoadedLibrary {
     QStringList roots;  // in the window's order: descending text
 
@@ -277,6 +278,7 @@ WindowRun runWindow(Library& lib)
     AnsweringUserInterface answers;
     StallMeter stalls;
     auto* form = lib.application->createForm(F_ValidacaoEstruturaPlanoContas);
+    form->setEmpresaValidada(company);
     RootSpan span(*form->ProgressBar1);
     stalls.start();
     form->exec();

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 
@@ -17,7 +16,6 @@
 #include "forms/ErrorStatements.h"
 #include "forms/UserInterface.h"
 #include "forms/Framework.h"
-#include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace norva::forms {
 
@@ -98,13 +96,6 @@ QString withCrLf(QString text)
 QString withLineFeeds(QString text)
 {
     return text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-}
-
-void execute(const QStringList& statement)
-{
-    data::Query query;
-    query.setSql(statement);
-    query.execute();
 }
 
 QString translation(const QString& message)
@@ -190,11 +181,7 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
 void TF_Erro::Translate(QObject*, const std::exception& E)
 {
     try {
-        const QString message = QString::fromUtf8(E.what());
-        if (message.contains(u"CTB_ONLINE"_s))
-            reviewOnlineInconsistencies();
-        else
-            showMessage(message);
+        showMessage(QString::fromUtf8(E.what()));
     } catch (const std::exception& failure) {
         qWarning("The error dialog failed: %s", failure.what());
     } catch (...) {
@@ -214,38 +201,6 @@ void TF_Erro::showMessage(const QString& message)
     Memo1->setPlainText(withLineFeeds(text));
     Memo1->moveCursor(QTextCursor::Start);
     userInterface().showModal(*this);
-}
-
-void TF_Erro::reviewOnlineInconsistencies()
-{
-    try {
-        execute(statements::storeOnlineInconsistencies);
-    } catch (const std::exception& failure) {
-        showMessage(QString::fromUtf8(failure.what()));
-        return;
-    }
-    QString failure;
-    using posting::TF_ProcessarContabilizacaoInconsistencia;
-    QPointer<TF_ProcessarContabilizacaoInconsistencia> form;
-    try {
-        form = Framework::instance()->createForm(posting::F_ProcessarContabilizacaoInconsistencia);
-        form->Q_Inconsistencia.close();
-        form->Q_Inconsistencia.open();
-        if (!form->Q_Inconsistencia.isEmpty())
-            userInterface().showModal(*form);
-    } catch (const std::exception& listing) {
-        failure = QString::fromUtf8(listing.what());
-    }
-    if (form)
-        form->deleteLater();
-    try {
-        execute(statements::clearOnlineInconsistencies);
-    } catch (const std::exception& clearing) {
-        if (failure.isEmpty())
-            failure = QString::fromUtf8(clearing.what());
-    }
-    if (!failure.isEmpty())
-        showMessage(failure);
 }
 
 void TF_Erro::SpeedButton1Click()

@@ -12,12 +12,9 @@ class QPushButton;
 
 namespace norva::forms {
 
-// "Mensagem": the one error dialog of the library. Translate is the handler
-// of every failure raised in the library's windows (DBSync installs it): the
-// database words the failure for the user, or, for a failed online posting
-// (the marker "CTB_ONLINE" in the message), stores the inconsistencies it
-// collected, lists them in the review form when there are any and clears
-// them again.
+// "Mensagem": the one error dialog of the library. Translate shows a failure
+// raised in the library's windows, as the database words it for the user;
+// the host installs it as the handler of those failures (DBSync).
 class TF_Erro : public QDialog {
 public:
     explicit TF_Erro(QWidget* parent = nullptr);
@@ -42,11 +39,9 @@ public:
     QString sMensagemTecnica;
 
 private:
-    // Dialog branch: the database's text for `message` in the memo (the
-    // message itself when the database cannot word it), then the dialog.
+    // The database's text for `message` in the memo (the message itself when
+    // the database cannot word it), then the dialog.
     void showMessage(const QString& message);
-    // Online-posting branch; a failure of its own is shown in the dialog.
-    void reviewOnlineInconsistencies();
 };
 
 // The load-time instance, set from load to LibExit.

@@ -1,13 +1,12 @@
 #include "host/DBSync.h"
 
-#include <QPointer>
 #include <QRegularExpression>
 #include <stdexcept>
 
 #include "data/DataModule_Library.h"
 #include "data/Logging.h"
 #include "data/Norva.h"
-#include "forms/U_Erro.h"
+#include "host/FailureHandler.h"
 #include "host/LibraryApplication.h"
 
 namespace norva::host {
@@ -30,15 +29,8 @@ void DBSync(LibraryApplication& application, data::HostHandle handle)
     data::Database& database = module->Database1;
 
     // A Qt application object needs no hidden window of its own for the
-    // library's windows, so the handoff begins with the failure handler: the
-    // error dialog, while it exists.
-    application.installExceptionHandler(
-        [erro = QPointer<forms::TF_Erro>(forms::F_Erro)](QObject* sender, const std::exception& failure) {
-            if (erro)
-                erro->Translate(sender, failure);
-            else
-                LibraryApplication::showPlainMessage(sender, failure);
-        });
+    // library's windows, so the handoff begins with the failure handler.
+    application.installExceptionHandler(failureHandler());
     database.closeAllStatements();
     database.close();
     database.adopt(handle);

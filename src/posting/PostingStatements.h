@@ -143,6 +143,13 @@ inline const QStringList atualizaEstruturaSql{
     u"End;"_s,
 };
 
+// A failed online posting's inconsistencies: stored in the table for review,
+// then cleared.
+inline const QStringList storeOnlineInconsistencies{
+    u"BEGIN NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"_s};
+inline const QStringList clearOnlineInconsistencies{
+    u"BEGIN NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO; END;"_s};
+
 // The inconsistency table as the review lists it.
 inline const QStringList inconsistenciasSql{
     u"select i.*,"_s,

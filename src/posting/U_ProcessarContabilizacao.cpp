@@ -322,6 +322,7 @@ void TF_ProcessarContabilizacao::validateStructure()
 {
     auto* validation = forms::Framework::instance()->createForm(F_ValidacaoEstruturaPlanoContas);
     DeferredRelease release(validation);
+    validation->setEmpresaValidada(companyCode());
     forms::userInterface().showModal(*validation);
 }
 

@@ -12,7 +12,6 @@
 
 #include "forms/UserInterface.h"
 #include "posting/PostingRun.h"
-#include "posting/U_ProcessarContabilizacao.h"
 
 namespace norva::posting {
 
@@ -89,9 +88,9 @@ void TF_ValidacaoEstruturaPlanoContas::done(int result)
 
 double TF_ValidacaoEstruturaPlanoContas::empresaValidada() const
 {
-    if (!F_ProcessarContabilizacao)
-        throw std::logic_error("The processing screen is not open");
-    return F_ProcessarContabilizacao->companyCode();
+    if (!empresaValidada_)
+        throw std::logic_error("The structure validation was given no company");
+    return *empresaValidada_;
 }
 
 void TF_ValidacaoEstruturaPlanoContas::ExecutarProcesso()

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QThread>
+#include <optional>
 
 #include "forms/C_Form5.h"
 
@@ -14,11 +15,11 @@ namespace norva::posting {
 
 // "Validação da Estrutura do Plano de Contas": once shown, a worker thread
 // empties the inconsistency table and has the database revalidate the
-// accounts of each root classification of the processing form's company
-// whose structure is flagged invalid, one root at a time, while the progress
-// bar advances; then the completion message and the window closes. The steps
-// are the processing run's (PostingRun::revalidateStructure), which the
-// unattended run takes without a window.
+// accounts of each root classification of its company whose structure is
+// flagged invalid, one root at a time, while the progress bar advances; then
+// the completion message and the window closes. The steps are the processing
+// run's (PostingRun::revalidateStructure), which the unattended run takes
+// without a window.
 //
 // The worker uses the shared connection "Data_Base" while the window's modal
 // loop runs on the user-interface thread, which issues no statement meanwhile.
@@ -32,7 +33,9 @@ public:
 
     void FormShow() override;
     void B_SairClick() override;
-    // The company whose accounts are revalidated: the processing screen's.
+    // The company whose accounts are revalidated, given before the window is
+    // shown; without one the worker ends before revalidating anything.
+    void setEmpresaValidada(double company) { empresaValidada_ = company; }
     double empresaValidada() const;
     // Starts the self-freeing worker and returns at once.
     void ExecutarProcesso();
@@ -58,6 +61,7 @@ private:
     void onInterfaceThread(Change change);
     void finish(bool completed);
 
+    std::optional<double> empresaValidada_;
     bool running_ = false;
     bool destroying_ = false;
     QPointer<QThread> worker_;  // null once the finished worker has been freed

@@ -1,5 +1,6 @@
-// The error dialog: failures worded by the database, the online-posting
-// branch with the inconsistency review, and the technical copy.
+// The failures of the library's windows after the handoff: the error dialog
+// with the database's words, the online-posting branch with the inconsistency
+// review, and the technical copy.
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>

@@ -15,7 +15,7 @@
 #include "data/Query.h"
 #include "forms/DateEdit.h"
 #include "forms/LookupComboBox.h"
-#include "forms/U_Erro.h"
+#include "host/FailureHandler.h"
 #include "posting/U_ProcessarContabilizacao.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 #include "posting/U_ValidacaoEstruturaPlanoContas.h"
@@ -289,9 +289,8 @@ TEST_F(ProcessingRunTest, AFailingRunEndsWithoutReviewOrCompletion)
 
 TEST_F(ProcessingRunTest, AnOnlinePostingFailureEndsInTheReviewThroughTheErrorDialog)
 {
-    // As after the handoff: failures go to the error dialog.
-    application_->installExceptionHandler(
-        [](QObject* sender, const std::exception& failure) { forms::F_Erro->Translate(sender, failure); });
+    // As after the handoff: failures go to the host's failure handler.
+    application_->installExceptionHandler(host::failureHandler());
     TF_ProcessarContabilizacao& screen = open(7, {2025, 1, 1}, {2025, 12, 31});
     const double before = postings();
     screen.b_processar->click();
@@ -460,6 +459,22 @@ TEST_F(ProcessingRunTest, DecliningTheReviewAfterACompletedRunOnlySkipsIt)
     ASSERT_EQ(shown_.size(), 1);
     EXPECT_EQ(shown_[0].window, u"F_ValidacaoEstruturaPlanoContas"_s);
     EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
+}
+
+TEST_F(ProcessingRunTest, TheValidationRevalidatesTheScreensCompanyOnly)
+{
+    const QString invalidAccounts =
+        u"select count(*) n from norva_fis.conta_contabil where estrutura_valida = 0 and codigo_empresa = %1"_s;
+    ASSERT_GT(scalar(invalidAccounts.arg(1)), 0);
+    const double otherCompany = scalar(invalidAccounts.arg(5));
+    ASSERT_GT(otherCompany, 0);
+    TF_ProcessarContabilizacao& screen = open(1, {2025, 1, 1}, {2025, 12, 31});
+    ui_.answers = {MessageAnswer::Ok, MessageAnswer::No};  // the validation's message, confirma declined
+    screen.b_processar->click();
+    ASSERT_EQ(shown_.size(), 1);
+    EXPECT_EQ(shown_[0].window, u"F_ValidacaoEstruturaPlanoContas"_s);
+    EXPECT_EQ(scalar(invalidAccounts.arg(1)), 0);
+    EXPECT_EQ(scalar(invalidAccounts.arg(5)), otherCompany);
 }
 
 TEST_F(ProcessingRunTest, AFailingSimulationIsRolledBackAndReleasesTheReview)

@@ -8,7 +8,6 @@
 
 #include "DemoLibraryTest.h"
 #include "data/Query.h"
-#include "posting/U_ProcessarContabilizacao.h"
 #include "posting/U_ValidacaoEstruturaPlanoContas.h"
 
 namespace norva::test {
@@ -17,9 +16,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using forms::MessageButtons;
 using forms::MessageIcon;
-using posting::F_ProcessarContabilizacao;
 using posting::F_ValidacaoEstruturaPlanoContas;
-using posting::TF_ProcessarContabilizacao;
 using posting::TF_ValidacaoEstruturaPlanoContas;
 
 const QString concluded = u"Validação da Estrutura do Plano de Contas Concluído."_s;
@@ -60,24 +57,22 @@ protected:
     void TearDown() override
     {
         delete F_ValidacaoEstruturaPlanoContas.data();
-        delete F_ProcessarContabilizacao.data();
         DemoLibraryTest::TearDown();
     }
 
-    // The processing screen with `company` selected, which the validation
-    // window takes its company from.
-    void openProcessingScreen(int company)
+    // The validation window for `company`, as the processing screen makes it.
+    TF_ValidacaoEstruturaPlanoContas* create(int company)
     {
-        setCurrentCompany(company);
-        application_->createForm(F_ProcessarContabilizacao)->show();
+        auto* form = application_->createForm(F_ValidacaoEstruturaPlanoContas);
+        form->setEmpresaValidada(company);
+        return form;
     }
 
-    // Opens the processing screen for `company`, then runs the validation
-    // window modally until it closes by itself; keeps the progress positions.
+    // Runs the validation window for `company` modally until it closes by
+    // itself; keeps the progress positions.
     TF_ValidacaoEstruturaPlanoContas& run(int company)
     {
-        openProcessingScreen(company);
-        auto* form = application_->createForm(F_ValidacaoEstruturaPlanoContas);
+        auto* form = create(company);
         QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged,
                          [this](int position) { positions_ << position; });
         form->exec();
@@ -201,14 +196,13 @@ TEST_F(StructureValidationTest, DeletingTheWindowWhileItsWorkerRunsEndsTheWorker
         {"right after it was shown", false, {}},
         {"while its completion message is open", true, {concluded}},
     };
-    openProcessingScreen(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         seedInconsistency();
         exec(u"UPDATE NORVA_FIS.CONTA_CONTABIL SET ESTRUTURA_VALIDA = 0 "
              u"WHERE CODIGO_EMPRESA = 1 AND CODIGO_CONTA_CONTABIL IN (901, 902)"_s);
         DeletingUserInterface deleting;
-        auto* form = application_->createForm(F_ValidacaoEstruturaPlanoContas);
+        auto* form = create(1);
         if (c.fromCompletionMessage) {
             form->exec();
         } else {

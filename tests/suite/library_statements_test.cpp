@@ -138,13 +138,13 @@ const LibraryCase cases[] = {
     {"error message", errorSql::errorMessage,
      {{u"1"_s, u"ORA-20001: Período bloqueado para lançamentos\nORA-06512: at line 2"_s}}, u"MENSAGEM"_s,
      u"Período bloqueado para lançamentos"_s},
-    {"online inconsistencies stored", errorSql::storeOnlineInconsistencies, {}, {}, {},
+    {"online inconsistencies stored", postingSql::storeOnlineInconsistencies, {}, {}, {},
      Check{postingSql::contagemInconsistenciasSql, u"1"_s}, failOnlinePosting},
-    {"online inconsistencies cleared", errorSql::clearOnlineInconsistencies, {}, {}, {},
+    {"online inconsistencies cleared", postingSql::clearOnlineInconsistencies, {}, {}, {},
      Check{postingSql::contagemInconsistenciasSql, u"0"_s},
      [](engine::Connection& c) {
          failOnlinePosting(c);
-         c.execute(text(errorSql::storeOnlineInconsistencies));
+         c.execute(text(postingSql::storeOnlineInconsistencies));
      }},
 
     // Processing screen lists. The demo user may not see Horizonte, and
@@ -203,7 +203,7 @@ const LibraryCase cases[] = {
       {u"P_DESCRICAO_ERRO"_s, postingSql::descricaoEncerramento}},
      {}, {}, Check{postingSql::inconsistenciasSql, closingRow}},
     {"table cleared", postingSql::limpaInconsistenciasSql, {}, {}, {}, Check{postingSql::contagemInconsistenciasSql, u"0"_s},
-     [](engine::Connection& c) { c.execute(text(errorSql::storeOnlineInconsistencies)); }},
+     [](engine::Connection& c) { c.execute(text(postingSql::storeOnlineInconsistencies)); }},
     {"table cleared before the closing check", postingSql::limpaInconsistenciasSql, {}, {}, {},
      Check{postingSql::contagemInconsistenciasSql, u"0"_s}},
     {"posting", postingSql::contabilizacaoSql, period(1, 0, QDate(2025, 3, 1), QDate(2025, 3, 31), 0), {}, {},
