@@ -12,9 +12,9 @@ class Query;
 namespace norva::search {
 
 // The grid of a search dialog: the rows of its Query, read-only, with
-// clickable bold titles, one line per row. Opening goes through the grid so
-// that it always shows what the query holds, with the first row current and
-// its columns sized to their titles and the first block of rows.
+// clickable bold titles, one line per row. The grid follows the query as it
+// opens and closes; opening through the grid also sizes its columns to their
+// titles and the first block of rows and makes the first row current.
 class DBGrid final : public QTableView {
     Q_OBJECT
 public:
