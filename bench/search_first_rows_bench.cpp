@@ -4,7 +4,9 @@
 // fast), and the memory the dialog holds after "select all" on every row.
 //
 // NORVA_BENCH_FIRST_ROWS sets the largest size (default 1000000). The run
-// ends with the ratio of the openings (target <= 1.5) and the peak memory.
+// ends with the ratio of the openings (target <= 1.5) and the peak memory
+// (target for a million rows <= 364 MB, half of what a QVariant per value
+// took).
 
 #include <benchmark/benchmark.h>
 
@@ -149,8 +151,8 @@ int main(int argc, char** argv)
             throw std::runtime_error("not every row was ticked");
         held = statusKilobytes("VmRSS");
     });
-    std::printf("multi-select dialog, select all on %d rows: peak %.0f MB (%.0f MB held after it) over the %.0f MB "
-                "held before\n",
+    std::printf("multi-select dialog, select all on %d rows: peak %.0f MB (target <= 364 MB at 1000000 rows), "
+                "%.0f MB held after it, over the %.0f MB held before\n",
                 large, (statusKilobytes("VmHWM") - before) / 1024.0, (held - before) / 1024.0, before / 1024.0);
     library().application.reset();
     return 0;

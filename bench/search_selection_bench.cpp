@@ -24,12 +24,12 @@
 
 #include "data/DataModule_Library.h"
 #include "data/Query.h"
+#include "forms/GridModel.h"
 #include "forms/UserInterface.h"
 #include "DialogOperator.h"
 #include "LoadedLibrary.h"
 #include "search/C_PesquisaGlobal5Report.h"
 #include "search/DBGrid.h"
-#include "search/QueryModel.h"
 
 namespace {
 
@@ -83,9 +83,8 @@ void fetchOnce(benchmark::State& state, const std::string& name)
         const auto start = Clock::now();
         norva::data::Query query;
         query.setSql({u"SELECT T.*  FROM ("_s, movements, u") T "_s});
+        norva::forms::GridModel rows(query);
         query.open();
-        norva::search::QueryModel rows(query);
-        rows.reload();
         rows.fetchAll();
         benchmark::DoNotOptimize(rows.rowCount());
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();

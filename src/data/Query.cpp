@@ -110,6 +110,8 @@ void Query::open()
     database_ = &database;
     database.attach(this);
     eof_ = !cursor_->first();
+    hasRows_ = !eof_;
+    emit opened();
 }
 
 int Query::execute()
@@ -120,11 +122,14 @@ int Query::execute()
 
 void Query::close()
 {
+    if (cursor_)
+        emit closing();
     if (database_)
         database_->detach(this);
     database_ = nullptr;
     cursor_.reset();
     eof_ = true;
+    hasRows_ = false;
 }
 
 void Query::next()

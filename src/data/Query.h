@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -33,19 +34,20 @@ private:
 // A statement of the library: its text as a list of lines, named parameters
 // bound with an explicit type, run on the connection component named by its
 // database name. While it is open it is attached to that component, which may
-// close it (a new handoff closes every open statement).
-class Query {
+// close it (a new handoff closes every open statement). Grids that show its
+// rows follow its opening and closing through the signals.
+class Query : public QObject {
+    Q_OBJECT
+
 public:
     explicit Query(QString databaseName = connectionName());
-    ~Query();
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
+    ~Query() override;
 
     // Replaces the statement; an open query is closed. Parameter values stay.
     void setSql(QStringList lines);
     const QStringList& sql() const { return sql_; }
 
-    // For a reader that visits each row once, in order (a model that copies
+    // For a reader that visits each row once, in order (a model that keeps
     // the rows as it reads them): the database then keeps none of them, and
     // cursor() can only move forward. Takes effect at the next opening.
     void setForwardOnly(bool forwardOnly) { forwardOnly_ = forwardOnly; }
@@ -56,24 +58,31 @@ public:
     void setDate(const QString& name, QDate value);
     void setDateTime(const QString& name, const QDateTime& value);
 
-    // Runs a query; its first row becomes the current row. Throws
-    // DatabaseError.
+    // Runs a query; its first row becomes the current row, then opened() is
+    // emitted. Throws DatabaseError, leaving the query closed.
     void open();
     // Runs a statement or an anonymous block and returns the rows it changed.
     // Throws DatabaseError.
     int execute();
+    // Emits closing() first when the query is open, also when it goes.
     void close();
 
     bool isActive() const { return cursor_.has_value(); }
     // True when the query has no row or next() went past the last one.
     bool eof() const { return eof_; }
+    // True when the query is closed or its result has no row at all.
+    bool isEmpty() const { return !hasRows_; }
     void next();
     // A column of the current row, the name matched without regard to case.
     Field fieldByName(const QString& name) const;
-    // The open result, for models that show it in a grid. A model holding a
-    // copy keeps the rows after the query closes, so its owner clears it
-    // then.
+    // The open result, for models that show it in a grid (throws
+    // std::logic_error when closed).
     QSqlQuery& cursor();
+
+signals:
+    void opened();
+    // The result is about to go: whoever holds rows of it lets them go.
+    void closing();
 
 private:
     QSqlQuery run(Database& database);
@@ -85,6 +94,7 @@ private:
     std::optional<QSqlQuery> cursor_;
     Database* database_ = nullptr;
     bool eof_ = true;
+    bool hasRows_ = false;
     bool forwardOnly_ = false;
 };
 

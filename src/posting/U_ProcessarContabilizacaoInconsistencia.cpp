@@ -18,13 +18,13 @@
 #include "data/Query.h"
 #include "forms/GridCells.h"
 #include "forms/GridFooter.h"
+#include "forms/GridReportRows.h"
 #include "forms/UserInterface.h"
 #include "forms/Framework.h"
 #include "posting/InconsistencyExport.h"
 #include "posting/PostingStatements.h"
 #include "posting/PostingForecastPage.h"
 #include "posting/RelatorioInconsistencias.h"
-#include "report/Rows.h"
 
 namespace norva::posting {
 
@@ -40,7 +40,7 @@ QString shortDateFormat()
     return forms::Framework::instance()->shortDateFormat();
 }
 
-const QList<forms::QueryTableModel::Column> gridColumns = {
+const QList<forms::GridModel::Column> gridColumns = {
     {u"CODIGO_EMPRESA"_s, u"Empresa"_s}, {u"DATA"_s, u"Data"_s},           {u"CHAVE"_s, u"Chave"_s},
     {u"ESPECIE"_s, u"Espécie"_s},        {u"DOCUMENTO"_s, u"Documento"_s}, {u"DESCRICAO"_s, u"Descrição"_s},
 };
@@ -105,10 +105,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1Footer->setRunner([this](const std::function<void()>& work) { guarded(this, work)(); });
     // The count is written in the language the rows were opened in, whenever
     // it is worked out.
-    Q_Inconsistencia.setAfterOpen([this] {
+    connect(&Q_Inconsistencia, &data::Query::opened, this, [this] {
         cxGrid1DBTableView1Footer->setTextLater(0, [this, locale = QLocale()] { return countRows(locale); });
     });
-    connect(&Q_Inconsistencia, &forms::DataSet::closing, this, [this] { cxGrid1DBTableView1Footer->setText(0, {}); });
+    connect(&Q_Inconsistencia, &data::Query::closing, this, [this] { cxGrid1DBTableView1Footer->setText(0, {}); });
     Q_Inconsistencia.setSql(statements::inconsistenciasSql);
     Q_Inconsistencia.open();
 }
@@ -202,7 +202,7 @@ void TF_ProcessarContabilizacaoInconsistencia::setForecast(const PostingTotals& 
 
 void TF_ProcessarContabilizacaoInconsistencia::print(QPrinter& printer)
 {
-    report::QueryRows rows(Q_Inconsistencia.cursor());
+    forms::GridReportRows rows(DS_Inconsistencia);
     Relatorio.print(printer, rows);
 }
 

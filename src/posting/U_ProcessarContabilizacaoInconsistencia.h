@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QString>
 
+#include "data/Query.h"
 #include "forms/C_Form5.h"
-#include "forms/DataSet.h"
-#include "forms/QueryTableModel.h"
+#include "forms/GridModel.h"
 #include "report/Report.h"
 
 class QPrinter;
@@ -71,8 +71,9 @@ public:
     // tabs show only when there are two pages.
     QTabWidget* Paginas;
     PostingForecastPage* LancamentosPrevistos = nullptr;
-    forms::DataSet Q_Inconsistencia;
-    forms::QueryTableModel DS_Inconsistencia;
+    data::Query Q_Inconsistencia;
+    // The grid's rows, which the report prints as well.
+    forms::GridModel DS_Inconsistencia;
     report::Report Relatorio;
 
 private:

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QHash>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -15,21 +13,6 @@ public:
     virtual bool next() = 0;
     // A column of the current row; an unknown name gives an invalid value.
     virtual QVariant value(const QString& field) const = 0;
-};
-
-// The rows of an open query, from its first row on, in its order; the query
-// must be able to go back to its first row.
-class QueryRows final : public Rows {
-public:
-    explicit QueryRows(QSqlQuery& query);
-
-    bool next() override;
-    QVariant value(const QString& field) const override;
-
-private:
-    QSqlQuery& query_;
-    QHash<QString, int> columns_;  // upper-cased name -> column
-    int row_ = -1;
 };
 
 }  // namespace norva::report

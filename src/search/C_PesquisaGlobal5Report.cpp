@@ -366,7 +366,7 @@ int TF_PesquisaGlobal5Report::selectionFieldIndex() const
 
 QString TF_PesquisaGlobal5Report::fieldText(int row, int field) const
 {
-    const QueryModel& rows = DBGrid1->rows();
+    const forms::GridModel& rows = DBGrid1->rows();
     if (field < 0 || field >= rows.fieldCount())
         throwListIndexError(field);
     return forms::displayText(rows.value(row, field));
@@ -379,7 +379,7 @@ void TF_PesquisaGlobal5Report::gatherResults(QStringList& results)
         results << forms::displayText(resultField(field));
         return;
     }
-    QueryModel& rows = DBGrid1->rows();
+    forms::GridModel& rows = DBGrid1->rows();
     if (rows.rowCount() == 1 && !rows.canFetchMore({})) {
         results << fieldText(0, field);
         return;

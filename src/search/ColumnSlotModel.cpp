@@ -2,14 +2,17 @@
 
 #include "data/Query.h"
 #include "forms/DisplayText.h"
-#include "search/QueryModel.h"
+#include "forms/GridModel.h"
 #include "search/SearchDialogFrame.h"
 
 namespace norva::search {
 
-ColumnSlotModel::ColumnSlotModel(QueryModel& rows, QObject* parent) : QAbstractTableModel(parent), rows_(rows)
+ColumnSlotModel::ColumnSlotModel(forms::GridModel& rows, QObject* parent) : QAbstractProxyModel(parent), rows_(rows)
 {
     fields_.fill(-1);
+    setSourceModel(&rows);
+    // The slots are fixed: only rows come and go, and a changed value shows
+    // in every slot of its row.
     connect(&rows, &QAbstractItemModel::modelAboutToBeReset, this, &ColumnSlotModel::beginResetModel);
     connect(&rows, &QAbstractItemModel::modelReset, this, &ColumnSlotModel::endResetModel);
     connect(&rows, &QAbstractItemModel::rowsAboutToBeInserted, this,
@@ -49,15 +52,55 @@ void ColumnSlotModel::setHeader(int slot, const QString& text)
     emit headerDataChanged(Qt::Horizontal, slot, slot);
 }
 
-QVariant ColumnSlotModel::value(int row, int slot) const
+int ColumnSlotModel::boundField(int slot) const
 {
     const int field = fields_.at(slot);
-    return field < 0 || field >= rows_.fieldCount() ? QVariant() : rows_.value(row, field);
+    return field < rows_.fieldCount() ? field : -1;
+}
+
+QVariant ColumnSlotModel::value(int row, int slot) const
+{
+    const int field = boundField(slot);
+    return field < 0 ? QVariant() : rows_.value(row, field);
 }
 
 QString ColumnSlotModel::displayText(int row, int slot) const
 {
     return forms::displayText(value(row, slot));
+}
+
+QModelIndex ColumnSlotModel::mapToSource(const QModelIndex& proxyIndex) const
+{
+    if (!proxyIndex.isValid())
+        return {};
+    const int field = boundField(proxyIndex.column());
+    return field < 0 ? QModelIndex() : rows_.index(proxyIndex.row(), field);
+}
+
+QModelIndex ColumnSlotModel::mapFromSource(const QModelIndex& sourceIndex) const
+{
+    if (!sourceIndex.isValid())
+        return {};
+    for (int slot = 0; slot < slotCount; ++slot) {
+        if (boundField(slot) == sourceIndex.column())
+            return index(sourceIndex.row(), slot);
+    }
+    return {};
+}
+
+QModelIndex ColumnSlotModel::index(int row, int column, const QModelIndex& parent) const
+{
+    return hasIndex(row, column, parent) ? createIndex(row, column) : QModelIndex();
+}
+
+QModelIndex ColumnSlotModel::parent(const QModelIndex&) const
+{
+    return {};
+}
+
+bool ColumnSlotModel::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && rowCount() > 0;
 }
 
 int ColumnSlotModel::rowCount(const QModelIndex& parent) const
@@ -93,7 +136,7 @@ QVariant ColumnSlotModel::data(const QModelIndex& index, int role) const
 
 bool ColumnSlotModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    const int field = fields_.at(selectionSlot);
+    const int field = boundField(selectionSlot);
     if (!index.isValid() || index.column() != selectionSlot || role != Qt::CheckStateRole || field < 0)
         return false;
     rows_.setValue(index.row(), field, value.value<Qt::CheckState>() == Qt::Checked ? 1 : 0);
@@ -102,7 +145,10 @@ bool ColumnSlotModel::setData(const QModelIndex& index, const QVariant& value, i
 
 Qt::ItemFlags ColumnSlotModel::flags(const QModelIndex& index) const
 {
-    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Unbound slots too: a row is selected whole.
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     return index.column() == selectionSlot ? flags | Qt::ItemIsUserCheckable : flags;
 }
 
@@ -114,7 +160,7 @@ QVariant ColumnSlotModel::headerData(int section, Qt::Orientation orientation, i
         if (role == Qt::TextAlignmentRole)
             return QVariant(Qt::AlignCenter);
     }
-    return QAbstractTableModel::headerData(section, orientation, role);
+    return QAbstractItemModel::headerData(section, orientation, role);
 }
 
 bool ColumnSlotModel::canFetchMore(const QModelIndex& parent) const

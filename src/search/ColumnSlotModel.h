@@ -1,24 +1,27 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include <QAbstractProxyModel>
 #include <QColor>
 #include <array>
 #include <functional>
 
+namespace norva::forms {
+class GridModel;
+}
+
 namespace norva::search {
 
-class QueryModel;
-
-// The fixed column slots of the multi-select grid over the rows of a query:
-// each slot shows the field bound to it, or nothing. Slot 0 is the selection
-// check box, ticked in memory ("1" ticked, "0" not); the others are read-only.
-class ColumnSlotModel final : public QAbstractTableModel {
+// The fixed column slots of the multi-select grid over the rows of a grid
+// model: each slot shows the field bound to it, or nothing. Slot 0 is the
+// selection check box, ticked in memory ("1" ticked, "0" not); the others are
+// read-only.
+class ColumnSlotModel final : public QAbstractProxyModel {
 public:
     static constexpr int slotCount = 11;
     static constexpr int selectionSlot = 0;
     static constexpr int activeSlot = 10;
 
-    explicit ColumnSlotModel(QueryModel& rows, QObject* parent = nullptr);
+    explicit ColumnSlotModel(forms::GridModel& rows, QObject* parent = nullptr);
 
     // Every slot unbound, its header empty.
     void unbindAll();
@@ -33,6 +36,15 @@ public:
     // The colour of a row's text when it is not selected.
     void setTextColour(std::function<QColor(int row)> colour) { textColour_ = std::move(colour); }
 
+    // A slot's cell stands for its row's value of the bound field; an unbound
+    // slot stands for nothing.
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    // The first slot the field is bound to.
+    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -44,8 +56,9 @@ public:
 
 private:
     QVariant value(int row, int slot) const;
+    int boundField(int slot) const;
 
-    QueryModel& rows_;
+    forms::GridModel& rows_;
     std::array<int, slotCount> fields_;
     std::array<QString, slotCount> headers_;
     std::function<QColor(int row)> textColour_;

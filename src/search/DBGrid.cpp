@@ -9,8 +9,6 @@ namespace norva::search {
 
 DBGrid::DBGrid(data::Query& query, QWidget* parent) : QTableView(parent), query_(query), model_(query)
 {
-    // The model holds every row it has read, so the database need not.
-    query.setForwardOnly(true);
     setModel(&model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -29,13 +27,7 @@ DBGrid::DBGrid(data::Query& query, QWidget* parent) : QTableView(parent), query_
 
 void DBGrid::open()
 {
-    try {
-        query_.open();
-    } catch (...) {
-        model_.reload();
-        throw;
-    }
-    model_.reload();
+    query_.open();
     forms::sizeColumnsToContents(*this);
     emit opened();
     makeFirstRowCurrent();
@@ -55,7 +47,6 @@ void DBGrid::makeFirstRowCurrent()
 void DBGrid::close()
 {
     query_.close();
-    model_.reload();
 }
 
 QVariantList DBGrid::currentRecord() const

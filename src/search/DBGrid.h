@@ -3,7 +3,7 @@
 #include <QTableView>
 #include <QVariantList>
 
-#include "search/QueryModel.h"
+#include "forms/GridModel.h"
 
 namespace norva::data {
 class Query;
@@ -12,17 +12,17 @@ class Query;
 namespace norva::search {
 
 // The grid of a search dialog: the rows of its Query, read-only, with
-// clickable bold titles, one line per row. Opening goes through the grid so
-// that it always shows what the query holds, with the first row current and
-// its columns sized to their titles and the first block of rows.
+// clickable bold titles, one line per row. The grid follows the query as it
+// opens and closes; opening through the grid also sizes its columns to their
+// titles and the first block of rows and makes the first row current.
 class DBGrid final : public QTableView {
     Q_OBJECT
 public:
     explicit DBGrid(data::Query& query, QWidget* parent = nullptr);
 
     data::Query& query() const { return query_; }
-    // Closes and opens the query. A failure leaves the query closed and the
-    // grid empty, and goes on to the caller.
+    // Closes and opens the query; the grid follows it. A failure leaves the
+    // query closed and the grid empty, and goes on to the caller.
     void open();
     void close();
 
@@ -30,7 +30,7 @@ public:
     QString fieldName(int column) const { return model_.fieldName(column); }
     // The rows read so far (at least the first block once open).
     int rowCount() const { return model_.rowCount(); }
-    QueryModel& rows() { return model_; }
+    forms::GridModel& rows() { return model_; }
     // Shows the rows through `presentation`, a model of the same rows in the
     // same order (other columns), instead of one column per field.
     void present(QAbstractItemModel& presentation) { setModel(&presentation); }
@@ -48,7 +48,7 @@ private:
     void makeFirstRowCurrent();
 
     data::Query& query_;
-    QueryModel model_;
+    forms::GridModel model_;
 };
 
 // Closes the grid's query when it goes, also when a failure passes through.
