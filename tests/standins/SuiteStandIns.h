@@ -4,8 +4,7 @@
 // spine touches: the session table, the company table, the role and three
 // routines. The suite's own database has all of them; the stand-ins stay
 // because their routines record every call (standInCalls()), which is how the
-// tests of the library's connect step see what it ran, and because a
-// database holding only them is built in a fraction of the suite's time.
+// tests of the library's connect step see what it ran.
 
 #include <QString>
 #include <QStringList>
