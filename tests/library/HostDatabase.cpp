@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "DemoDatabase.h"
 #include "EngineFixture.h"
 #include "SuiteStandIns.h"
 #include "norva/engine/Handles.h"
@@ -22,7 +21,7 @@ HostDatabase::HostDatabase(Schema schema, qint64 demoMovements)
         createStandInDatabase(path_, QString::fromLatin1(rolePassword));
         break;
     case Schema::SuiteDemo:
-        copyDemoDatabase(demoMovements, QString::fromLatin1(rolePassword), path_);
+        copyDemoDatabase(demoMovements, path_);
         break;
     }
     if (norva_db_open(path_.toUtf8().constData(), nullptr, "NORVA", &handle_) != 0)

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QVariantHash>
 
+#include "DemoDatabase.h"
+
 namespace norva::engine {
 class Connection;
 }
@@ -22,7 +24,7 @@ enum class Schema {
 // fixture hands to the library. The role NORVA_USER has rolePassword.
 class HostDatabase {
 public:
-    static constexpr const char* rolePassword = "K7Q2M9X4R1T8W3Z6B5N0P2L4H9JDF";
+    static constexpr const char* rolePassword = testRolePassword;
 
     // `demoMovements`: how many the demo data of Schema::SuiteDemo holds.
     HostDatabase(Schema schema, qint64 demoMovements);

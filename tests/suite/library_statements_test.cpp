@@ -29,7 +29,7 @@ QString text(const QStringList& lines)
     return lines.join(u"\r\n"_s);
 }
 
-const QString demoRolePassword = u"DemoRolePassword1"_s;
+const QString demoRolePassword = QString::fromLatin1(testRolePassword);
 
 struct Check {
     QStringList statement;
@@ -238,7 +238,7 @@ protected:
     std::shared_ptr<engine::Connection> openCopy(const QString& user)
     {
         const QString copy = caseFolder_.filePath(u"case.norvadb"_s);
-        copyDemoDatabase(400, demoRolePassword, copy);
+        copyDemoDatabase(400, copy);
         engine::OpenOptions options;
         options.user = user;
         return engine::Connection::open(copy, engine::Session::defaultSession(), options);
