@@ -26,7 +26,8 @@ namespace norva::test {
 enum class Sharing {
     PerTest,   // a fresh one for each test: nothing another test wrote
     PerSuite,  // one for all tests of a test suite, for tests that only read
-               // or put back what they change; made once, so much faster
+               // or put back what they change; made once when the test
+               // program runs whole (CTest runs each case as a process)
 };
 
 // How SetUp gives the library the host's database.
@@ -44,9 +45,9 @@ struct LibraryOptions {
     Handoff handoff = Handoff::None;
 };
 
-// What every library fixture offers, whatever its options. The Qt
-// application object, message boxes and modal windows go through ui_; the
-// server clock's offset is put back after each test.
+// What every library fixture offers, whatever its options. Message boxes
+// and modal windows go through ui_; the server clock's offset is put back
+// after each test.
 class LibraryFixtureBase : public ::testing::Test {
 protected:
     static constexpr const char* rolePassword = HostDatabase::rolePassword;
