@@ -9,12 +9,10 @@ namespace norva::test {
 
 using namespace Qt::StringLiterals;
 
-SuiteHost* SearchDialogTest::host_ = nullptr;
-
 void SearchDialogTest::SetUpTestSuite()
 {
-    host_ = new SuiteHost(200);
-    host_->exec(uR"(BEGIN
+    LibraryFixture::SetUpTestSuite();
+    suiteDatabase().exec(uR"(BEGIN
         INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (90, 'Busca Ltda');
         INSERT INTO NORVA_FIS.CONTA_CONTABIL (CODIGO_EMPRESA, CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, TIPO)
             VALUES (90, 1, '1', 'Ativo', 'S');
@@ -28,25 +26,6 @@ void SearchDialogTest::SetUpTestSuite()
             CODIGO_CONTA_SUPERIOR) VALUES (90, 5, '1.4', 'Fundo Fixo', 'A', 1);
         COMMIT;
     END;)"_s);
-}
-
-void SearchDialogTest::TearDownTestSuite()
-{
-    delete host_;
-    host_ = nullptr;
-}
-
-void SearchDialogTest::SetUp()
-{
-    ASSERT_NE(host_, nullptr);
-    host::LibraryEnvironment environment{host_->folder(), {}};
-    application_ = std::make_unique<host::LibraryApplication>([environment] { return environment; });
-    data::DataModule_Library->Database1.adopt(host_->handle());
-}
-
-void SearchDialogTest::TearDown()
-{
-    application_.reset();
 }
 
 void SearchDialogTest::onModal(std::function<void(QDialog&)> steps)
@@ -77,11 +56,6 @@ QString SearchDialogTest::shown(const search::DBGrid& grid)
         lines << values.join(u'|');
     }
     return lines.join(u';');
-}
-
-QString SearchDialogTest::rows(const QString& sql)
-{
-    return host_->rows(sql);
 }
 
 }  // namespace norva::test

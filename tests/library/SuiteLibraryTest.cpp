@@ -3,63 +3,33 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "norva/engine/Handles.h"
-#include "host/DBSync.h"
-#include "norva/engine/Statement.h"
-#include "norva/suite/Database.h"
-#include "norva_engine.h"
 
 namespace norva::test {
 
 using namespace Qt::StringLiterals;
 
-SuiteHost* SuiteLibraryTest::host_ = nullptr;
-
 void SuiteLibraryTest::SetUpTestSuite()
 {
-    host_ = new SuiteHost(400);
-    exec(u"INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (91, 'Conferencia Contabil Ltda')"_s);
-}
-
-void SuiteLibraryTest::TearDownTestSuite()
-{
-    delete host_;
-    host_ = nullptr;
+    LibraryFixture::SetUpTestSuite();
+    suiteDatabase().exec(
+        u"INSERT INTO NORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (91, 'Conferencia Contabil Ltda')"_s);
 }
 
 void SuiteLibraryTest::SetUp()
 {
-    ASSERT_NE(host_, nullptr);
-    exec(u"BEGIN NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; "
-         u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO; NORVA.PKG_NORVA.SET_EMPRESA(91); END;"_s);
-    host::LibraryEnvironment environment{host_->folder(), {}};
-    application_ = std::make_unique<host::LibraryApplication>([environment] { return environment; });
-    host::DBSync(*application_, host_->handle());
+    suiteDatabase().exec(u"BEGIN NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; "
+                         u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO; NORVA.PKG_NORVA.SET_EMPRESA(91); END;"_s);
+    LibraryFixture::SetUp();
 }
 
-void SuiteLibraryTest::TearDown()
-{
-    application_.reset();
-}
-
-void SuiteLibraryTest::exec(const QString& sql)
-{
-    host_->exec(sql);
-}
-
-QString SuiteLibraryTest::rows(const QString& sql)
-{
-    return host_->rows(sql);
-}
-
-QDate SuiteLibraryTest::serverDate()
+QDate SuiteLibraryTest::serverDate() const
 {
     return QDate::fromString(rows(u"SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM DUAL"_s), Qt::ISODate);
 }
 
-void SuiteLibraryTest::insert(const Inconsistency& row)
+void SuiteLibraryTest::insert(const Inconsistency& row) const
 {
-    host_->exec(
+    exec(
         u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, CHAVE, ESPECIE, DOCUMENTO, DATA, "
         u"DESCRICAO_ERRO) VALUES (:empresa, :chave, :especie, :documento, :data, :descricao)"_s,
         {{u"empresa"_s, row.empresa},

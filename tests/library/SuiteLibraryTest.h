@@ -8,8 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "LibraryTest.h"
-#include "SuiteHost.h"
+#include "LibraryFixture.h"
 
 namespace norva::test {
 
@@ -17,17 +16,15 @@ namespace norva::test {
 // cases) and handed the host's connection by DBSync, so that the error dialog
 // handles failures. Company 91 "Conferencia Contabil Ltda" is the session's
 // current company; the inconsistency table starts empty.
-class SuiteLibraryTest : public ::testing::Test {
+class SuiteLibraryTest : public LibraryFixture<LibraryOptions{.schema = Schema::SuiteDemo,
+                                                             .demoMovements = 400,
+                                                             .sharing = Sharing::PerSuite,
+                                                             .handoff = Handoff::DBSync}> {
 protected:
     static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
-    void TearDown() override;
 
-    // On the host's connection, which the library shares.
-    static void exec(const QString& sql);
-    static QString rows(const QString& sql);  // "a|b;c|d", null as empty
-    static QDate serverDate();
+    QDate serverDate() const;
 
     struct Inconsistency {
         int empresa;
@@ -37,7 +34,7 @@ protected:
         QString descricao;
         qint64 chave = 0;  // 0: NULL
     };
-    static void insert(const Inconsistency& row);
+    void insert(const Inconsistency& row) const;
 
     // pdftotext's reading of a PDF file: the pages' texts in order.
     static QStringList pdfPages(const QString& path);
@@ -54,11 +51,6 @@ protected:
     QString shortDateFormat() const { return application_->shortDateFormat(); }
 
     QTemporaryDir out_;  // files a case writes
-    ScriptedUserInterface ui_;
-    std::unique_ptr<host::LibraryApplication> application_;
-
-private:
-    static SuiteHost* host_;
 };
 
 }  // namespace norva::test

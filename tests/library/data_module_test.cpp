@@ -2,7 +2,7 @@
 // translation file.
 #include <QCoreApplication>
 
-#include "LibraryTest.h"
+#include "LibraryFixture.h"
 #include "data/DatabaseError.h"
 #include "data/Norva.h"
 #include "host/DBSync.h"

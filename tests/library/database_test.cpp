@@ -3,7 +3,7 @@
 #include <QSqlDatabase>
 #include <stdexcept>
 
-#include "LibraryTest.h"
+#include "LibraryFixture.h"
 #include "data/DatabaseError.h"
 #include "data/Query.h"
 #include "norva_engine.h"

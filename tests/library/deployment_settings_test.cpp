@@ -1,9 +1,12 @@
 // Deployment settings: the INI file, the environment's overrides, and
 // passwords that other users could read.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "LibraryTest.h"
+#include "EngineFixture.h"
+#include "LogCapture.h"
 #include "data/DeploymentSettings.h"
 
 namespace norva::test {

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "LibraryTest.h"
+#include "LibraryFixture.h"
 #include "forms/C_Form5.h"
 #include "forms/DataGrid.h"
 

@@ -2,7 +2,7 @@
 #include <QSignalSpy>
 #include <stdexcept>
 
-#include "LibraryTest.h"
+#include "LibraryFixture.h"
 #include "data/DatabaseError.h"
 #include "data/Norva.h"
 #include "data/Query.h"

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <stdexcept>
 
-#include "LibraryTest.h"
+#include "LibraryFixture.h"
 #include "data/DatabaseError.h"
 #include "forms/SilentAbort.h"
 #include "forms/U_Erro.h"

@@ -1,5 +1,5 @@
 // GetNomeEmpresa, GetEmpresaAtual and GetDataServidor.
-#include "LibraryTest.h"
+#include "LibraryFixture.h"
 #include "data/DatabaseError.h"
 #include "data/Norva.h"
 #include "norva/engine/Clock.h"
@@ -17,12 +17,6 @@ protected:
         exec(u"INSERT INTO NORVA_FIS.EMPRESA VALUES (1, 'Indústria São João')"_s);
         exec(u"INSERT INTO NORVA_FIS.EMPRESA VALUES (2, NULL)"_s);
         load();
-    }
-
-    void TearDown() override
-    {
-        engine::setServerClockOffset(0);
-        LibraryTest::TearDown();
     }
 };
 

@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <map>
 
-#include "DemoLibraryTest.h"
+#include "LibraryFixture.h"
 #include "data/Query.h"
 #include "forms/DateEdit.h"
 #include "posting/PostingForecastPage.h"

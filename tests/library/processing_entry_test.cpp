@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <stdexcept>
 
-#include "DemoLibraryTest.h"
+#include "LibraryFixture.h"
 #include "data/DataModule_Library.h"
 #include "host/ProcessingScreenEntry.h"
 #include "norva/engine/Clock.h"

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "DemoLibraryTest.h"
+#include "LibraryFixture.h"
 #include "data/Database.h"
 #include "data/Query.h"
 #include "forms/DateEdit.h"

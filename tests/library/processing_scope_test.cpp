@@ -13,7 +13,7 @@
 #include <optional>
 #include <ostream>
 
-#include "DemoLibraryTest.h"
+#include "LibraryFixture.h"
 #include "forms/DateEdit.h"
 #include "forms/LookupComboBox.h"
 #include "norva/engine/Routines.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "DemoLibraryTest.h"
+#include "LibraryFixture.h"
 #include "forms/DateEdit.h"
 #include "forms/LookupComboBox.h"
 #include "norva/engine/Clock.h"

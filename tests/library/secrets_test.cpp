@@ -2,7 +2,7 @@
 // a log line or a dump of the parameter list.
 #include <QDebug>
 
-#include "LibraryTest.h"
+#include "LibraryFixture.h"
 #include "data/Logging.h"
 #include "data/Norva.h"
 #include "host/DBSync.h"

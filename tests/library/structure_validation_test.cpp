@@ -6,7 +6,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
-#include "DemoLibraryTest.h"
+#include "LibraryFixture.h"
 #include "data/Query.h"
 #include "posting/U_ValidacaoEstruturaPlanoContas.h"
 

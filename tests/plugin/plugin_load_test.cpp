@@ -63,12 +63,7 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         path_ = dir_.filePath(u"host.norvadb"_s);
-        {
-            engine::OpenOptions options;
-            options.create = true;
-            auto setup = engine::Connection::open(path_, engine::Session::defaultSession(), options);
-            createSuiteStandIns(*setup, u"ROLE0PASSWORD"_s);
-        }
+        createStandInDatabase(path_, u"ROLE0PASSWORD"_s);
         ASSERT_EQ(norva_db_open(path_.toUtf8().constData(), nullptr, "NORVA", &host_), 0) << norva_last_error();
     }
 

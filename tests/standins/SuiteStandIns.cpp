@@ -2,6 +2,7 @@
 
 #include "norva/engine/Connection.h"
 #include "norva/engine/Routines.h"
+#include "norva/engine/Session.h"
 #include "norva/engine/Values.h"
 
 namespace norva::test {
@@ -56,6 +57,15 @@ void createSuiteStandIns(engine::Connection& connection, const QString& rolePass
     connection.execute(
         u"CREATE TABLE NORVA_FIS.EMPRESA (CODIGO_EMPRESA NUMBER PRIMARY KEY, RAZAO_SOCIAL VARCHAR2(100))"_s);
     connection.execute(u"CREATE ROLE NORVA_USER IDENTIFIED BY \"%1\""_s.arg(rolePassword));
+}
+
+void createStandInDatabase(const QString& path, const QString& rolePassword)
+{
+    engine::OpenOptions options;
+    options.create = true;
+    const auto connection = engine::Connection::open(path, engine::Session::defaultSession(), options);
+    createSuiteStandIns(*connection, rolePassword);
+    connection->close();
 }
 
 QStringList standInCalls()

@@ -1,9 +1,10 @@
 #pragma once
 
 // Stand-ins for the few objects of the suite's schema that the library's
-// spine touches, until tests run on the suite's own database: the session
-// table, the company table, the role and three routines. Drop this file when
-// the suite creates them.
+// spine touches: the session table, the company table, the role and three
+// routines. The suite's own database has all of them; the stand-ins stay
+// because their routines record every call (standInCalls()), which is how the
+// tests of the library's connect step see what it ran.
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,8 @@ namespace norva::test {
 // NORVA.PKG_NORVA.GET_EMPRESA. The company is a package variable of the
 // session, as in the suite.
 void createSuiteStandIns(engine::Connection& connection, const QString& rolePassword);
+// A new database file at `path` holding the stand-ins and nothing else.
+void createStandInDatabase(const QString& path, const QString& rolePassword);
 
 // The stand-in routines called so far, e.g. "SET_NLS_PARAMETERS",
 // "SET_EMPRESA(12)"; cleared by clearStandInCalls().

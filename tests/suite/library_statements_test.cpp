@@ -3,13 +3,12 @@
 // the rows the library relies on.
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
 #include <QRegularExpression>
 #include <functional>
 
+#include "DemoDatabase.h"
 #include "EngineFixture.h"
 #include "norva/engine/Clock.h"
-#include "norva/suite/Database.h"
 #include "data/DataStatements.h"
 #include "forms/ErrorStatements.h"
 #include "posting/PostingStatements.h"
@@ -30,7 +29,7 @@ QString text(const QStringList& lines)
     return lines.join(u"\r\n"_s);
 }
 
-const QString demoRolePassword = u"DemoRolePassword1"_s;
+const QString demoRolePassword = QString::fromLatin1(testRolePassword);
 
 struct Check {
     QStringList statement;
@@ -236,25 +235,10 @@ const LibraryCase cases[] = {
 
 class LibraryStatements : public ::testing::TestWithParam<LibraryCase> {
 protected:
-    // One demo database for all cases; each works on a copy of it.
-    static QString demoFile()
-    {
-        static QTemporaryDir folder;
-        static const QString file = [] {
-            const QString path = folder.filePath(u"demo.norvadb"_s);
-            suite::CreateOptions options;
-            options.demo = suite::DemoData{1, 400};
-            options.rolePassword = demoRolePassword;
-            suite::createDatabase(path, options);
-            return path;
-        }();
-        return file;
-    }
-
     std::shared_ptr<engine::Connection> openCopy(const QString& user)
     {
         const QString copy = caseFolder_.filePath(u"case.norvadb"_s);
-        EXPECT_TRUE(QFile::copy(demoFile(), copy));
+        copyDemoDatabase(400, copy);
         engine::OpenOptions options;
         options.user = user;
         return engine::Connection::open(copy, engine::Session::defaultSession(), options);
