@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "LibraryTest.h"
+#include "LibraryFixture.h"
 #include "data/Query.h"
 #include "forms/GridModel.h"
 #include "forms/GridReportRows.h"
