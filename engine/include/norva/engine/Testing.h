@@ -7,9 +7,10 @@
 
 struct sqlite3;
 
-// For the engine's own tests and tools: the two stages of a statement's way
-// through the engine that its public classes show only together, each on its
-// own. Hosts and the plug-in have no use for them.
+// For the engine's own tests and tools: two stages of a statement's way
+// through the engine, its rewriting and Oracle's built-in functions, each on
+// its own, where the public classes show them only together. Hosts and the
+// plug-in have no use for them.
 namespace norva::engine {
 
 // The SQLite statements that one Oracle statement or anonymous block is
