@@ -7,7 +7,6 @@
 
 #include "norva/engine/Handles.h"
 #include "norva_engine.h"
-#include "sql/Program.h"
 
 using namespace norva;
 using namespace norva::test;

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "functions/OracleFunctions.h"
 #include "norva/engine/Clock.h"
+#include "norva/engine/Testing.h"
 #include "norva/engine/Values.h"
 
 using namespace norva::engine;
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
-        registerOracleFunctions(db_);
+        addOracleFunctions(db_);
     }
     void TearDown() override { sqlite3_close(db_); }
 

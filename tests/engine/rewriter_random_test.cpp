@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
-#include "sql/Program.h"
+#include "norva/engine/Testing.h"
 
 using namespace norva;
 using namespace norva::test;
@@ -41,7 +41,7 @@ const QString realBlock =
 void compileSafely(const QString& text)
 {
     try {
-        engine::compile(text);
+        engine::sqliteStatements(text);
     } catch (const engine::OracleError&) {
     } catch (const std::exception& e) {
         ADD_FAILURE() << "unexpected failure " << e.what() << " for: " << text.toStdString();

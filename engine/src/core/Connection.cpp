@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/Catalog.h"
+#include "core/ConnectionState.h"
 #include "core/ColumnRules.h"
 #include "core/Modules.h"
 #include "core/Native.h"
@@ -144,7 +145,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
         throw failure;
     }
     const QString user = options.user.trimmed().isEmpty() ? defaultUser : options.user.trimmed().toUpper();
-    std::shared_ptr<Connection> connection(new Connection(path, std::move(session), user, db));
+    std::shared_ptr<Connection> connection(new Connection());
+    connection->state_ = std::make_unique<ConnectionState>(*connection, path, std::move(session), user, db);
     try {
         // Before anything reads the file: even the journal mode below waits
         // for a session that holds the file, rather than failing at once.
@@ -163,7 +165,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
         sqlite3_create_function_v2(db, "USER", 0, SQLITE_UTF8, connection.get(), currentUser, nullptr, nullptr,
                                    nullptr);
         native::run(db, "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY");
-        connection->createSessionTables();
+        connection->state_->createSessionTables();
         for (const QString& module : catalog::modules(db))
             modules::load(module);
     } catch (...) {
@@ -173,81 +175,53 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
     return connection;
 }
 
-Connection::Connection(QString path, std::shared_ptr<Session> session, QString user, sqlite3* db)
-    : path_(std::move(path)),
-      session_(std::move(session)),
-      user_(std::move(user)),
-      db_(db),
-      programs_(std::make_unique<ProgramCache>())
+Connection::Connection() = default;
+
+Connection::~Connection() = default;
+
+const Session& Connection::session() const
 {
+    return *state_->session;
 }
 
-Connection::~Connection()
+QString Connection::path() const
 {
-    close();
+    return state_->path;
+}
+
+QString Connection::user() const
+{
+    return state_->user;
+}
+
+bool Connection::isOpen() const
+{
+    return state_->isOpen();
 }
 
 void Connection::close()
 {
-    if (!db_)
-        return;
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
-    programs_->clear();
+    state_->close();
 }
 
-// Session-private tables are created on each connection when it opens; one
-// defined later by another session appears here on first use.
-sqlite3_stmt* Connection::prepareStatement(const QString& text)
+QVariant Connection::packageVariable(const QString& name) const
 {
-    sqlite3* db = native();
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray utf8 = text.toUtf8();
-    int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-    if (rc == SQLITE_ERROR && QByteArray(sqlite3_errmsg(db)).startsWith("no such table")) {
-        createSessionTables();
-        rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        throw native::error(db, rc);
-    }
-    return statement;
+    return state_->packageState.value(name);
 }
 
-sqlite3* Connection::native()
+void Connection::setPackageVariable(const QString& name, const QVariant& value)
 {
-    if (!db_)
-        throw OracleError(ora::NotConnected, u"not connected to ORACLE"_s);
-    return db_;
+    state_->packageState.insert(name, value);
+}
+
+QString Connection::enabledRole() const
+{
+    return state_->enabledRole;
 }
 
 std::shared_ptr<const Program> Connection::compile(const QString& sql)
 {
-    prepareNative();
-    return programs_->get(sql);
-}
-
-void Connection::prepareNative()
-{
-    native();
-    if (routinesVersion_ == Routines::version())
-        return;
-    registerRoutines();
-    programs_->clear();
-}
-
-void Connection::registerRoutines()
-{
-    routinesVersion_ = Routines::version();
-    for (const Routine& routine : Routines::all()) {
-        if (routine.kind != Routine::Kind::Function)
-            continue;
-        auto* binding = new FunctionBinding{this, routine};
-        sqlite3_create_function_v2(
-            db_, routine.name.toUtf8().constData(), -1, SQLITE_UTF8, binding, callRoutine, nullptr, nullptr,
-            [](void* p) { delete static_cast<FunctionBinding*>(p); });
-    }
+    return state_->compile(sql);
 }
 
 void Connection::execute(const QString& sql, const QVariantHash& binds)
@@ -271,7 +245,7 @@ QVariant Connection::queryValue(const QString& sql, const QVariantHash& binds)
 
 bool Connection::inTransaction() const
 {
-    return db_ && sqlite3_get_autocommit(db_) == 0;
+    return state_->inTransaction();
 }
 
 // A transaction is begun to write: it takes the write lock at once, where the
@@ -279,26 +253,121 @@ bool Connection::inTransaction() const
 // write at once while another session writes, without waiting.
 void Connection::beginTransaction()
 {
-    native::run(native(), "BEGIN IMMEDIATE");
+    native::run(state_->native(), "BEGIN IMMEDIATE");
 }
 
 void Connection::commit()
 {
     if (!inTransaction())
         return;
-    native::run(native(), "COMMIT");
-    reopenBlockSavepoints();
+    native::run(state_->native(), "COMMIT");
+    state_->reopenBlockSavepoints();
 }
 
 void Connection::rollback()
 {
     if (!inTransaction())
         return;
-    native::run(native(), "ROLLBACK");
-    reopenBlockSavepoints();
+    native::run(state_->native(), "ROLLBACK");
+    state_->reopenBlockSavepoints();
 }
 
-void Connection::openBlock(bool writes)
+void Connection::requireModule(const QString& name)
+{
+    modules::load(name);
+    catalog::addModule(state_->native(), name);
+}
+
+ConnectionState::ConnectionState(Connection& owner, QString path, std::shared_ptr<Session> session, QString user,
+                                 sqlite3* db)
+    : path(std::move(path)),
+      session(std::move(session)),
+      user(std::move(user)),
+      owner_(owner),
+      db_(db),
+      programs_(std::make_unique<ProgramCache>())
+{
+}
+
+ConnectionState::~ConnectionState()
+{
+    close();
+}
+
+void ConnectionState::close()
+{
+    if (!db_)
+        return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    programs_->clear();
+}
+
+bool ConnectionState::isOpen() const
+{
+    return db_ != nullptr;
+}
+
+// Session-private tables are created on each connection when it opens; one
+// defined later by another session appears here on first use.
+sqlite3_stmt* ConnectionState::prepareStatement(const QString& text)
+{
+    sqlite3* db = native();
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = text.toUtf8();
+    int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc == SQLITE_ERROR && QByteArray(sqlite3_errmsg(db)).startsWith("no such table")) {
+        createSessionTables();
+        rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throw native::error(db, rc);
+    }
+    return statement;
+}
+
+sqlite3* ConnectionState::native()
+{
+    if (!db_)
+        throw OracleError(ora::NotConnected, u"not connected to ORACLE"_s);
+    return db_;
+}
+
+std::shared_ptr<const Program> ConnectionState::compile(const QString& sql)
+{
+    prepareNative();
+    return programs_->get(sql);
+}
+
+void ConnectionState::prepareNative()
+{
+    native();
+    if (routinesVersion_ == Routines::version())
+        return;
+    registerRoutines();
+    programs_->clear();
+}
+
+void ConnectionState::registerRoutines()
+{
+    routinesVersion_ = Routines::version();
+    for (const Routine& routine : Routines::all()) {
+        if (routine.kind != Routine::Kind::Function)
+            continue;
+        auto* binding = new FunctionBinding{&owner_, routine};
+        sqlite3_create_function_v2(
+            db_, routine.name.toUtf8().constData(), -1, SQLITE_UTF8, binding, callRoutine, nullptr, nullptr,
+            [](void* p) { delete static_cast<FunctionBinding*>(p); });
+    }
+}
+
+bool ConnectionState::inTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+void ConnectionState::openBlock(bool writes)
 {
     const bool begins = writes && !inTransaction();
     if (begins)
@@ -316,7 +385,7 @@ void Connection::openBlock(bool writes)
         transactionDepth_ = blockDepth_;
 }
 
-void Connection::closeBlock(bool succeeded)
+void ConnectionState::closeBlock(bool succeeded)
 {
     const int depth = blockDepth_--;
     blockWrites_.pop_back();
@@ -340,20 +409,20 @@ void Connection::closeBlock(bool succeeded)
     }
 }
 
-void Connection::setBlockWrites(bool writes)
+void ConnectionState::setBlockWrites(bool writes)
 {
     if (!blockWrites_.empty())
         blockWrites_.back() = writes;
 }
 
-QByteArray Connection::savepointStatement(const char* verb, int depth)
+QByteArray ConnectionState::savepointStatement(const char* verb, int depth)
 {
     return QByteArray(verb) + " NORVA$BLOCK" + QByteArray::number(depth);
 }
 
 // A COMMIT or ROLLBACK inside a block ends every savepoint; the blocks still
 // running need theirs back so that a later failure undoes only their own work.
-void Connection::reopenBlockSavepoints()
+void ConnectionState::reopenBlockSavepoints()
 {
     transactionDepth_ = 0;
     if (std::find(blockWrites_.cbegin(), blockWrites_.cend(), true) != blockWrites_.cend()) {
@@ -364,29 +433,29 @@ void Connection::reopenBlockSavepoints()
         native::run(native(), savepointStatement("SAVEPOINT", depth).constData());
 }
 
-void Connection::enableRole(const QString& role, const QString& password)
+void ConnectionState::enableRole(const QString& role, const QString& password)
 {
     if (role == u"NONE" || role == u"ALL") {
-        enabledRole_ = role == u"ALL" ? role : QString();
+        enabledRole = role == u"ALL" ? role : QString();
         return;
     }
     catalog::verifyRole(native(), role, password);
-    enabledRole_ = role;
+    enabledRole = role;
 }
 
-void Connection::createRole(const QString& role, const QString& password)
+void ConnectionState::createRole(const QString& role, const QString& password)
 {
     catalog::createRole(native(), role, password);
 }
 
-void Connection::createSessionTable(const QString& name, const QString& definition)
+void ConnectionState::createSessionTable(const QString& name, const QString& definition)
 {
     catalog::addSessionTable(native(), name, definition);
     native::run(native(), definition.toUtf8().constData());
     columns::enforce(native(), definition);
 }
 
-void Connection::createIndex(const QString& name, const QString& table, const QString& definition)
+void ConnectionState::createIndex(const QString& name, const QString& table, const QString& definition)
 {
     if (catalog::isSessionTable(native(), table)) {
         static const QRegularExpression create(u"^CREATE (UNIQUE )?INDEX "_s);
@@ -397,13 +466,7 @@ void Connection::createIndex(const QString& name, const QString& table, const QS
     native::run(native(), definition.toUtf8().constData());
 }
 
-void Connection::requireModule(const QString& name)
-{
-    modules::load(name);
-    catalog::addModule(native(), name);
-}
-
-void Connection::createSessionTables()
+void ConnectionState::createSessionTables()
 {
     for (const QString& definition : catalog::sessionTables(native())) {
         native::run(native(), definition.toUtf8().constData());

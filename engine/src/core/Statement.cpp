@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/ColumnRules.h"
+#include "core/ConnectionState.h"
 #include "core/Native.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
@@ -106,7 +107,7 @@ void Statement::execute()
     rowsAffected_ = 0;
     if (std::find(bound_.begin(), bound_.end(), false) != bound_.end())
         throw OracleError(ora::NotAllVariablesBound, u"not all variables bound"_s);
-    connection_->prepareNative();
+    connection_->state_->prepareNative();
     switch (program_->kind) {
     case Program::Kind::Nothing:
         return;
@@ -123,16 +124,16 @@ void Statement::execute()
         connection_->rollback();
         return;
     case Program::Kind::SetRole:
-        connection_->enableRole(program_->name, program_->password);
+        connection_->state_->enableRole(program_->name, program_->password);
         return;
     case Program::Kind::CreateRole:
-        connection_->createRole(program_->name, program_->password);
+        connection_->state_->createRole(program_->name, program_->password);
         return;
     case Program::Kind::CreateSessionTable:
-        connection_->createSessionTable(program_->name, program_->sql.text);
+        connection_->state_->createSessionTable(program_->name, program_->sql.text);
         return;
     case Program::Kind::CreateIndex:
-        connection_->createIndex(program_->name, program_->table, program_->sql.text);
+        connection_->state_->createIndex(program_->name, program_->table, program_->sql.text);
         return;
     }
 }
@@ -140,9 +141,9 @@ void Statement::execute()
 void Statement::runQuery()
 {
     if (!native_)
-        native_ = connection_->prepareStatement(program_->sql.text);
+        native_ = connection_->state_->prepareStatement(program_->sql.text);
     bindSlots(native_, program_->sql, values_);
-    sqlite3* db = connection_->native();
+    sqlite3* db = connection_->state_->native();
     const int rc = sqlite3_step(native_);
     if (rc == SQLITE_ROW) {
         pendingRow_ = true;
@@ -161,7 +162,7 @@ void Statement::runBlock()
     const auto& steps = program_->steps;
     if (stepNatives_.size() != steps.size())
         stepNatives_.assign(steps.size(), nullptr);
-    connection_->openBlock(program_->writes);
+    connection_->state_->openBlock(program_->writes);
     const BlockStep* current = nullptr;
     try {
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -170,16 +171,16 @@ void Statement::runBlock()
             case BlockStep::Kind::Nothing:
                 break;
             case BlockStep::Kind::Commit:
-                connection_->setBlockWrites(restWrites(i));
+                connection_->state_->setBlockWrites(restWrites(i));
                 connection_->commit();
                 break;
             case BlockStep::Kind::Rollback:
-                connection_->setBlockWrites(restWrites(i));
+                connection_->state_->setBlockWrites(restWrites(i));
                 connection_->rollback();
                 break;
             case BlockStep::Kind::Sql:
                 runStep(i, nullptr);
-                rowsAffected_ += sqlite3_changes64(connection_->native());
+                rowsAffected_ += sqlite3_changes64(connection_->state_->native());
                 break;
             case BlockStep::Kind::Call: {
                 QVariantList arguments;
@@ -195,13 +196,13 @@ void Statement::runBlock()
             }
         }
     } catch (const OracleError& e) {
-        connection_->closeBlock(false);
+        connection_->state_->closeBlock(false);
         throw inBlock(e, *current);
     } catch (const std::exception& e) {
-        connection_->closeBlock(false);
+        connection_->state_->closeBlock(false);
         throw inBlock(OracleError(ora::InternalError, QString::fromUtf8(e.what())), *current);
     }
-    connection_->closeBlock(true);
+    connection_->state_->closeBlock(true);
 }
 
 // Whether a step after `index` may change the database file: after a commit,
@@ -219,9 +220,9 @@ void Statement::runStep(size_t index, QVariantList* row)
     const sql::CompiledSql& sql = program_->steps[index].sql;
     sqlite3_stmt*& statement = stepNatives_[index];
     if (!statement)
-        statement = connection_->prepareStatement(sql.text);
+        statement = connection_->state_->prepareStatement(sql.text);
     bindSlots(statement, sql, values_);
-    sqlite3* db = connection_->native();
+    sqlite3* db = connection_->state_->native();
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         if (row && row->isEmpty()) {
@@ -247,7 +248,7 @@ bool Statement::next()
         return true;
     done_ = true;
     if (rc != SQLITE_DONE)
-        failAndReset(connection_->native(), native_, rc);
+        failAndReset(connection_->state_->native(), native_, rc);
     sqlite3_reset(native_);
     return false;
 }

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "norva/engine/Values.h"
+#include "vocabulary/Decimal.h"
 
 namespace norva::engine::functions {
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/Catalog.h"
+#include "core/ConnectionState.h"
 #include "core/Handle.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
@@ -229,7 +230,7 @@ QStringList Driver::tables(QSql::TableType type) const
     if (!state_->connection || !state_->connection->isOpen())
         return names;
     try {
-        for (const catalog::Object& object : catalog::objects(state_->connection->native())) {
+        for (const catalog::Object& object : catalog::objects(state_->connection->state_->native())) {
             const QSql::TableType kind = object.kind == catalog::Object::Kind::System ? QSql::SystemTables
                                          : object.kind == catalog::Object::Kind::View ? QSql::Views
                                                                                       : QSql::Tables;

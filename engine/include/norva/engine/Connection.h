@@ -4,18 +4,14 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
-#include <vector>
 
 #include "norva/engine/Export.h"
 #include "norva/engine/Session.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace norva::engine {
 
+class ConnectionState;
 class Program;
-class ProgramCache;
 
 struct OpenOptions {
     // The database user the session runs as (USER in SQL); empty means the
@@ -41,10 +37,10 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    const Session& session() const { return *session_; }
-    QString path() const { return path_; }
-    QString user() const { return user_; }
-    bool isOpen() const { return db_ != nullptr; }
+    const Session& session() const;
+    QString path() const;
+    QString user() const;
+    bool isOpen() const;
     // Ends the native connection; later use fails with ORA-03114.
     void close();
 
@@ -60,10 +56,10 @@ public:
     void rollback();
 
     // Package variables of this session (PKG.VAR names, upper case).
-    QVariant packageVariable(const QString& name) const { return packageState_.value(name); }
-    void setPackageVariable(const QString& name, const QVariant& value) { packageState_.insert(name, value); }
+    QVariant packageVariable(const QString& name) const;
+    void setPackageVariable(const QString& name, const QVariant& value);
 
-    QString enabledRole() const { return enabledRole_; }
+    QString enabledRole() const;
 
     // Records that this database's stored routines live in the module `name`
     // (a shared library of the engine's installation) and loads it. Every
@@ -75,52 +71,15 @@ public:
     std::shared_ptr<const Program> compile(const QString& sql);
 
 private:
-    // Statements run through these; the driver lists the file's tables.
+    // The native side (the SQLite connection, the block savepoints, the
+    // session-private tables) is the engine's own: the statements that run
+    // on a connection and the driver that lists its tables reach it.
     friend class Statement;
     friend class Driver;
 
-    // The native connection, for the statements that run on it and the
-    // file's catalogue.
-    sqlite3* native();
-    // A native statement over `text`, made persistent; throws OracleError.
-    sqlite3_stmt* prepareStatement(const QString& text);
+    Connection();
 
-    // Brings the native connection up to date with the routine registry.
-    void prepareNative();
-    // An anonymous block runs inside a savepoint of its own, so that a failing
-    // block leaves none of its changes behind. A block that `writes` takes
-    // the write lock as it starts. Closing a block that succeeded throws
-    // OracleError when its transaction cannot commit.
-    void openBlock(bool writes);
-    void closeBlock(bool succeeded);
-    // Whether the innermost running block may still write: a COMMIT or
-    // ROLLBACK inside it takes the write lock again only then, so that a
-    // block whose work is committed never waits, or fails, for nothing.
-    void setBlockWrites(bool writes);
-    void enableRole(const QString& role, const QString& password);
-    void createRole(const QString& role, const QString& password);
-    // Session-private tables behave as Oracle's global temporary tables that
-    // keep their rows across commits: each session has its own rows.
-    void createSessionTable(const QString& name, const QString& definition);
-    void createIndex(const QString& name, const QString& table, const QString& definition);
-    void createSessionTables();
-
-    Connection(QString path, std::shared_ptr<Session> session, QString user, sqlite3* db);
-    void registerRoutines();
-    void reopenBlockSavepoints();
-    static QByteArray savepointStatement(const char* verb, int depth);
-
-    QString path_;
-    std::shared_ptr<Session> session_;
-    QString user_;
-    sqlite3* db_;
-    std::unique_ptr<ProgramCache> programs_;
-    QHash<QString, QVariant> packageState_;
-    QString enabledRole_;
-    quint64 routinesVersion_ = 0;
-    int blockDepth_ = 0;
-    std::vector<bool> blockWrites_;  // of each running block, outermost first
-    int transactionDepth_ = 0;       // the block that began the transaction, 0 when none did
+    std::unique_ptr<ConnectionState> state_;
 };
 
 }  // namespace norva::engine

@@ -1,0 +1,26 @@
+#include "norva/engine/Testing.h"
+
+#include "functions/OracleFunctions.h"
+#include "sql/Program.h"
+
+namespace norva::engine {
+
+QStringList sqliteStatements(const QString& oracleText)
+{
+    const Program program = compile(oracleText);
+    QStringList statements;
+    if (!program.sql.text.isEmpty())
+        statements.append(program.sql.text);
+    for (const BlockStep& step : program.steps) {
+        if (!step.sql.text.isEmpty())
+            statements.append(step.sql.text);
+    }
+    return statements;
+}
+
+void addOracleFunctions(sqlite3* db)
+{
+    registerOracleFunctions(db);
+}
+
+}  // namespace norva::engine
