@@ -11,22 +11,20 @@
 #include <QApplication>
 #include <QPrinter>
 #include <QSqlQuery>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "data/DataModule_Library.h"
 #include "LoadedLibrary.h"
+#include "Timings.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace {
 
 using namespace Qt::StringLiterals;
-using Clock = std::chrono::steady_clock;
 using norva::posting::TF_ProcessarContabilizacaoInconsistencia;
 
 int largestSize()
@@ -78,8 +76,7 @@ Library& library()
     return instance;
 }
 
-std::map<std::string, double> perPage;  // seconds per page by benchmark name
-std::map<std::string, double> opening;  // seconds per opening by benchmark name
+norva::bench::Timings timings;
 
 std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> createForm()
 {
@@ -92,18 +89,14 @@ void printReport(benchmark::State& state, int rows, const std::string& name)
     library().fill(rows);
     auto form = createForm();
     const QString path = library().dir.filePath(u"report.pdf"_s);
-    double seconds = 0;
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        const auto start = Clock::now();
+        const norva::bench::Stopwatch watch;
         form->printTo(printer);
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        seconds += elapsed;
+        timings.record(state, name, watch.seconds());
     }
-    perPage[name] = seconds / double(state.iterations());
     state.counters["rows"] = rows;
 }
 
@@ -124,16 +117,12 @@ void openReview(benchmark::State& state, int rows, const std::string& name)
     // once (fonts, style) and the rows' pages read from the file are not
     // charged to whichever size runs first.
     showFirstRows(*createForm());
-    double seconds = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const norva::bench::Stopwatch watch;
         auto form = createForm();
         showFirstRows(*form);
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        seconds += elapsed;
+        timings.record(state, name, watch.seconds());
     }
-    opening[name] = seconds / double(state.iterations());
 }
 
 }  // namespace
@@ -160,12 +149,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Rows per page are the same at both sizes, so time per row is time per page.
-    if (perPage.count(reportSmall) && perPage.count(reportLarge))
+    const double printSmall = timings.mean(reportSmall), printLarge = timings.mean(reportLarge);
+    if (printSmall > 0 && printLarge > 0)
         std::printf("report per-page time, %d / %d rows: %.2f (target <= 1.2)\n", large, small,
-                    (perPage[reportLarge] / large) / (perPage[reportSmall] / small));
-    if (opening.count(openSmall) && opening.count(openLarge))
+                    (printLarge / large) / (printSmall / small));
+    if (timings.mean(openSmall) > 0 && timings.mean(openLarge) > 0)
         std::printf("review opening, %d / 100 rows: %.2f (target <= 1.5)\n", large,
-                    opening[openLarge] / opening[openSmall]);
+                    timings.mean(openLarge) / timings.mean(openSmall));
     library().application.reset();
     return 0;
 }

@@ -15,24 +15,22 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QToolButton>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <stdexcept>
 #include <string>
 
 #include "forms/UserInterface.h"
 #include "DialogOperator.h"
 #include "LoadedLibrary.h"
+#include "Timings.h"
 #include "search/C_PesquisaGlobal5Report.h"
 #include "search/DBGrid.h"
 
 namespace {
 
 using namespace Qt::StringLiterals;
-using Clock = std::chrono::steady_clock;
 using norva::search::TF_PesquisaGlobal5Report;
 
 int largestSize()
@@ -92,25 +90,22 @@ double statusKilobytes(const char* name)
     return match.captured(1).toDouble();
 }
 
-std::map<std::string, double> seconds;  // per opening, by benchmark name
+norva::bench::Timings timings;
 
 void firstRows(benchmark::State& state, int last, const std::string& name)
 {
     TF_PesquisaGlobal5Report& dialog = *norva::search::C_PesquisaGlobal5Report::F_PesquisaGlobal5Report;
-    double total = 0;
     for (auto _ : state) {
         double elapsed = 0;
-        const auto start = Clock::now();
+        const norva::bench::Stopwatch watch;
         openDialog(last, [&] {
             const QAbstractItemModel& model = *dialog.DBGrid1->model();
             for (int row = 0; row < std::min(30, model.rowCount()); ++row)
                 benchmark::DoNotOptimize(model.index(row, 2).data());
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            elapsed = watch.seconds();
         });
-        state.SetIterationTime(elapsed);
-        total += elapsed;
+        timings.record(state, name, elapsed);
     }
-    seconds[name] = total / double(state.iterations());
 }
 
 }  // namespace
@@ -131,9 +126,9 @@ int main(int argc, char** argv)
         ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (seconds.count(firstSmall) && seconds.count(firstLarge))
+    if (timings.mean(firstSmall) > 0 && timings.mean(firstLarge) > 0)
         std::printf("search dialog first rows, %d / %d rows: %.2f (target <= 1.5)\n", large, small,
-                    seconds[firstLarge] / seconds[firstSmall]);
+                    timings.mean(firstLarge) / timings.mean(firstSmall));
 
     // Last, as the peak is the process's: what "select all" on every row adds
     // to the memory the process held before the dialog opened.

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QToolButton>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -28,13 +27,13 @@
 #include "forms/UserInterface.h"
 #include "DialogOperator.h"
 #include "LoadedLibrary.h"
+#include "Timings.h"
 #include "search/C_PesquisaGlobal5Report.h"
 #include "search/DBGrid.h"
 
 namespace {
 
 using namespace Qt::StringLiterals;
-using Clock = std::chrono::steady_clock;
 using norva::search::TF_PesquisaGlobal5Report;
 
 int rowCount()
@@ -67,31 +66,20 @@ Library& library()
     return instance;
 }
 
-std::map<std::string, double> seconds;  // per run, by benchmark name
-
-void record(benchmark::State& state, const std::string& name, double total)
-{
-    seconds[name] = total / double(state.iterations());
-}
+norva::bench::Timings timings;
 
 // The dialog's rows read once: its own statement, query and model.
 void fetchOnce(benchmark::State& state, const std::string& name)
 {
     library();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
+    timings.measure(state, name, [] {}, [] {
         norva::data::Query query;
         query.setSql({u"SELECT T.*  FROM ("_s, movements, u") T "_s});
         norva::forms::GridModel rows(query);
         query.open();
         rows.fetchAll();
         benchmark::DoNotOptimize(rows.rowCount());
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        total += elapsed;
-    }
-    record(state, name, total);
+    });
 }
 
 // One click of a selection button on a dialog just opened on every row,
@@ -100,24 +88,21 @@ void tick(benchmark::State& state, const std::string& name, QToolButton* TF_Pesq
 {
     Library& lib = library();
     TF_PesquisaGlobal5Report& dialog = *norva::search::C_PesquisaGlobal5Report::F_PesquisaGlobal5Report;
-    double total = 0;
     for (auto _ : state) {
         double elapsed = 0;
         lib.user.steps = [&](QDialog&) {
-            const auto start = Clock::now();
+            const norva::bench::Stopwatch watch;
             (dialog.*button)->click();
             QCoreApplication::processEvents();
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            elapsed = watch.seconds();
             if (dialog.DBGrid1->model()->rowCount() != rowCount())
                 throw std::runtime_error("not every row was ticked");
         };
         dialog.parametrosPesquisa.Sql = movements;
         dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
         dialog.Open();
-        state.SetIterationTime(elapsed);
-        total += elapsed;
+        timings.record(state, name, elapsed);
     }
-    record(state, name, total);
 }
 
 }  // namespace
@@ -142,11 +127,11 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (seconds.count(fetch)) {
+    if (timings.mean(fetch) > 0) {
         for (const auto& [name, button] : operations) {
-            if (seconds.count(name))
+            if (timings.mean(name) > 0)
                 std::printf("%s vs fetching the rows once: %.2f (target <= 2)\n", name.c_str(),
-                            seconds[name] / seconds[fetch]);
+                            timings.mean(name) / timings.mean(fetch));
         }
     }
     library().application.reset();

@@ -108,10 +108,10 @@ void RowStore::encode(Chunk& chunk, std::size_t cell, const QVariant& value)
         break;
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
-        const Qt::TimeSpec spec = dateTime.timeSpec();
+        const Qt::TimeSpec zone = dateTime.timeSpec();
         const auto at = moment(dateTime.date(), dateTime.time());
-        if (dateTime.isValid() && at && (spec == Qt::LocalTime || spec == Qt::UTC)) {
-            kind = spec == Qt::LocalTime ? Kind::LocalDateTime : Kind::UtcDateTime;
+        if (dateTime.isValid() && at && (zone == Qt::LocalTime || zone == Qt::UTC)) {
+            kind = zone == Qt::LocalTime ? Kind::LocalDateTime : Kind::UtcDateTime;
             payload = *at;
             return;
         }

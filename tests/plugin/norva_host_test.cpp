@@ -1,34 +1,22 @@
 // The demo host's command line.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "ShellCommand.h"
 
 namespace norva::test {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string output;  // standard output and error
-};
+using Outcome = ShellOutcome;
 
+// The host run with its standard error in its output.
 Outcome runHost(const std::string& prefix, const std::string& arguments)
 {
-    const std::string command = prefix + " '" NORVA_HOST_PATH "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Outcome outcome{-1, {}};
-    if (!pipe)
-        return outcome;
-    char buffer[512];
-    while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
-        outcome.output.append(buffer, read);
-    const int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    return runShell(prefix + " '" NORVA_HOST_PATH "' " + arguments + " 2>&1");
 }
 
 TEST(NorvaHost, CommandLine)

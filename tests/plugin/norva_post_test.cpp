@@ -6,43 +6,26 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+
+#include "ShellCommand.h"
 
 namespace norva::test {
 namespace {
 
 using namespace Qt::StringLiterals;
 
-struct Outcome {
-    int status = -1;
-    std::string output;  // standard output
-    std::string errors;  // standard error
+// What a run printed, its standard error apart.
+struct Outcome : ShellOutcome {
+    std::string errors;
 };
-
-std::string shellQuoted(const std::string& text)
-{
-    std::string result = "'";
-    for (char c : text)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
 
 Outcome run(const std::string& command, const std::string& errorFile)
 {
-    Outcome outcome;
-    FILE* pipe = popen((command + " 2>" + shellQuoted(errorFile)).c_str(), "r");
-    if (!pipe)
-        return outcome;
-    char buffer[4096];
-    while (size_t read = fread(buffer, 1, sizeof buffer, pipe))
-        outcome.output.append(buffer, read);
-    const int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Outcome outcome{runShell(command + " 2>" + shellQuoted(errorFile)), {}};
     QFile errors(QString::fromStdString(errorFile));
     if (errors.open(QIODevice::ReadOnly))
         outcome.errors = errors.readAll().toStdString();
