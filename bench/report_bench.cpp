@@ -129,8 +129,6 @@ void openReview(benchmark::State& state, int rows, const std::string& name)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     benchmark::Initialize(&argc, argv);
     const int large = largestSize();
     const int small = large / 10;

@@ -109,8 +109,6 @@ void tick(benchmark::State& state, const std::string& name, QToolButton* TF_Pesq
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     benchmark::Initialize(&argc, argv);
     const std::string rows = std::to_string(rowCount());
     const std::string fetch = "fetch_once/" + rows;

@@ -335,8 +335,6 @@ void validationBench(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("validation/window_vs_direct_calls", validationBench)
         ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,9 @@ using namespace Qt::StringLiterals;
 
 LoadedLibrary::LoadedLibrary(std::optional<suite::DemoData> demo)
 {
+    // Its windows are measured, not looked at: no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     const QString path = dir.filePath(u"bench.norvadb"_s);
     suite::CreateOptions options;
     options.demo = demo;
