@@ -4,32 +4,15 @@
 #include <stdexcept>
 
 #include "data/FieldNotFound.h"
+#include "data/ValueText.h"
 
 namespace norva::data {
-namespace {
-
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
 
 bool sameKey(const QVariant& a, const QVariant& b)
 {
     if (!a.isValid() || a.isNull() || !b.isValid() || b.isNull())
         return false;
-    if (isNumber(a) || isNumber(b)) {
+    if (isNumberType(a.typeId()) || isNumberType(b.typeId())) {
         bool aNumber = false;
         bool bNumber = false;
         const double x = a.toDouble(&aNumber);

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "data/Query.h"
+#include "data/ValueText.h"
 #include "forms/DisplayText.h"
 
 namespace norva::forms {
@@ -34,6 +35,9 @@ void GridModel::follow()
         for (int field = 0; field < record_.count(); ++field)
             columns_.append({record_.fieldName(field), record_.fieldName(field)});
     }
+    scales_.clear();
+    for (int field = 0; field < record_.count(); ++field)
+        scales_.append(data::declaredScale(record_.field(field)));
     shownFields_.clear();
     for (const Column& column : std::as_const(columns_))
         shownFields_.append(record_.indexOf(column.field));
@@ -51,6 +55,7 @@ void GridModel::forget()
     if (everyField_)
         columns_.clear();
     record_ = QSqlRecord();
+    scales_.clear();
     shownFields_.fill(-1);
     rows_ = RowStore();
     shown_ = 0;
@@ -73,7 +78,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= shown_)
         return {};
     const int field = shownFields_.value(index.column(), -1);
-    return cellData(field < 0 ? QVariant() : rows_.value(index.row(), field), role);
+    if (field < 0)
+        return cellData(QVariant(), role);
+    return cellData(rows_.value(index.row(), field), role, scales_.at(field));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

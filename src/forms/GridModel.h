@@ -2,10 +2,12 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include "forms/RowStore.h"
 
@@ -22,7 +24,8 @@ namespace norva::forms {
 // follows the query: its opening shows the first block, its closing empties
 // the grid. Values can be changed in memory for the life of the result (a
 // selection flag); nothing is written to the database. Cells show their values
-// by cellData; headers are centred.
+// by cellData, numbers with the decimals their field declares; headers are
+// centred.
 class GridModel final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -42,10 +45,14 @@ public:
     // The result's fields, all of them, whichever columns are shown.
     int fieldCount() const { return record_.count(); }
     QString fieldName(int field) const { return record_.fieldName(field); }
+    // Invalid when the driver could not tell it (a computed column without rows).
+    QMetaType fieldType(int field) const { return record_.field(field).metaType(); }
     // -1 when no field has that name (compared without regard to case).
     int fieldIndex(const QString& name) const { return record_.indexOf(name); }
     // A value of a row read so far; `field` in range.
     QVariant value(int row, int field) const { return rows_.value(row, field); }
+    // The decimals the field declares, when the driver tells them.
+    std::optional<int> scale(int field) const { return scales_.value(field); }
 
     // Reads the rest of the result.
     void fetchAll();
@@ -75,6 +82,7 @@ private:
     QList<Column> columns_;
     QSqlRecord record_;
     QList<int> shownFields_;  // the field of each column; -1: not in the result
+    QList<std::optional<int>> scales_;  // per field
     RowStore rows_;
     int shown_ = 0;  // the rows the views know of; the store may hold more
     bool atEnd_ = true;

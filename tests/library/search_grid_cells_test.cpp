@@ -1,5 +1,6 @@
-// What the grids of the four search dialogs show: numbers with every decimal
-// and no exponent, right-aligned; dates in the library's short date format;
+// What the grids of the four search dialogs show: numbers in the
+// workstation's notation with every decimal and no exponent, right-aligned;
+// dates in the library's short date format;
 // columns as wide as their titles and first rows, one line per row, and a
 // text still too wide cut with its whole text as a tooltip.
 #include <QDialog>
@@ -79,47 +80,62 @@ TEST_F(SearchGridCellsTest, EveryDialogShowsNumbersAndDatesAsStoredInReadableCol
              search::F_PesquisaGlobal5Report().Open();
          }},
     };
+    // The same values in the workstation's notation: C's own, and Brazil's.
+    struct Notation {
+        QLocale locale;
+        QStringList valores;  // Valor, then Saldo, then Soma of both rows
+    };
+    const Notation notations[] = {
+        {QLocale::c(),
+         {u"22402.93"_s, u"48181.98"_s, u"1234567.89"_s, u"12000000"_s, u"0.3"_s, u"-0.000015"_s}},
+        {QLocale(QLocale::Portuguese, QLocale::Brazil),
+         {u"22.402,93"_s, u"48.181,98"_s, u"1.234.567,89"_s, u"12.000.000"_s, u"0,3"_s, u"-0,000015"_s}},
+    };
     const QString shortDate = application_->shortDateFormat();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        onModal([&](QDialog& dialog) {
-            QTableView& grid = *c.grid;
-            const auto column = [&c](Column field) { return c.firstColumn + field; };
-            ASSERT_EQ(grid.model()->rowCount(), 2);
+    const QLocale before;
+    for (const Notation& notation : notations) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(notation.locale.name().toStdString());
+            SCOPED_TRACE(c.name);
+            QLocale::setDefault(notation.locale);
+            onModal([&](QDialog& dialog) {
+                QTableView& grid = *c.grid;
+                const auto column = [&c](Column field) { return c.firstColumn + field; };
+                ASSERT_EQ(grid.model()->rowCount(), 2);
 
-            EXPECT_EQ(painted(grid, 0, column(Valor)), u"22402.93"_s);
-            EXPECT_EQ(painted(grid, 1, column(Valor)), u"48181.98"_s);
-            EXPECT_EQ(painted(grid, 0, column(Saldo)), u"1234567.89"_s);
-            EXPECT_EQ(painted(grid, 1, column(Saldo)), u"12000000"_s);
-            EXPECT_EQ(painted(grid, 0, column(Soma)), u"0.3"_s);  // not 0.30000000000000004
-            EXPECT_EQ(painted(grid, 1, column(Soma)), u"-0.000015"_s);
-            EXPECT_EQ(painted(grid, 0, column(Codigo)), u"1"_s);
-            EXPECT_EQ(painted(grid, 0, column(Data)), QDate(2024, 12, 4).toString(shortDate));
-            EXPECT_EQ(painted(grid, 0, column(Conta)), u"CAIXA E EQUIVALENTES DE CAIXA"_s);
-            for (const Column number : {Codigo, Valor, Saldo, Soma})
-                EXPECT_EQ(alignment(grid, 0, column(number)), Qt::AlignRight) << number;
-            EXPECT_EQ(alignment(grid, 0, column(Data)), Qt::AlignLeft);
+                const QStringList shown{painted(grid, 0, column(Valor)), painted(grid, 1, column(Valor)),
+                                        painted(grid, 0, column(Saldo)), painted(grid, 1, column(Saldo)),
+                                        painted(grid, 0, column(Soma)), painted(grid, 1, column(Soma))};
+                EXPECT_EQ(shown, notation.valores);  // 0.1 + 0.2 reads 0.3, not 0.30000000000000004
+                EXPECT_EQ(painted(grid, 0, column(Codigo)), u"1"_s);
+                EXPECT_EQ(painted(grid, 0, column(Data)), QDate(2024, 12, 4).toString(shortDate));
+                EXPECT_EQ(painted(grid, 0, column(Conta)), u"CAIXA E EQUIVALENTES DE CAIXA"_s);
+                for (const Column number : {Codigo, Valor, Saldo, Soma})
+                    EXPECT_EQ(alignment(grid, 0, column(number)), Qt::AlignRight) << number;
+                EXPECT_EQ(alignment(grid, 0, column(Data)), Qt::AlignLeft);
 
-            // Every title and every short text is whole; the long one is cut
-            // and shows whole as a tooltip.
-            const QFontMetrics titleFont(grid.horizontalHeader()->font());
-            for (const Column field : {Codigo, Valor, Data, Conta, Saldo, Soma}) {
-                const int width = grid.columnWidth(column(field));
-                SCOPED_TRACE(title(grid, column(field)).toStdString());
-                EXPECT_GT(width, titleFont.horizontalAdvance(title(grid, column(field))));
-                EXPECT_GT(width, grid.fontMetrics().horizontalAdvance(painted(grid, 0, column(field))));
-                EXPECT_EQ(toolTipAt(grid, grid.model()->index(0, column(field))), QString());
-            }
-            EXPECT_LT(grid.columnWidth(column(Conta)), grid.window()->width());
-            EXPECT_EQ(toolTipAt(grid, grid.model()->index(1, column(Conta))), longText);
-            EXPECT_LT(grid.rowHeight(1), 2 * grid.fontMetrics().lineSpacing());
-            dialog.reject();
-        });
-        c.open();
-        EXPECT_EQ(modalCalls, 1);
-        modalCalls = 0;
-        EXPECT_TRUE(ui_.messages.isEmpty()) << ui_.texts().join(u'\n').toStdString();
+                // Every title and every short text is whole; the long one is cut
+                // and shows whole as a tooltip.
+                const QFontMetrics titleFont(grid.horizontalHeader()->font());
+                for (const Column field : {Codigo, Valor, Data, Conta, Saldo, Soma}) {
+                    const int width = grid.columnWidth(column(field));
+                    SCOPED_TRACE(title(grid, column(field)).toStdString());
+                    EXPECT_GT(width, titleFont.horizontalAdvance(title(grid, column(field))));
+                    EXPECT_GT(width, grid.fontMetrics().horizontalAdvance(painted(grid, 0, column(field))));
+                    EXPECT_EQ(toolTipAt(grid, grid.model()->index(0, column(field))), QString());
+                }
+                EXPECT_LT(grid.columnWidth(column(Conta)), grid.window()->width());
+                EXPECT_EQ(toolTipAt(grid, grid.model()->index(1, column(Conta))), longText);
+                EXPECT_LT(grid.rowHeight(1), 2 * grid.fontMetrics().lineSpacing());
+                dialog.reject();
+            });
+            c.open();
+            EXPECT_EQ(modalCalls, 1);
+            modalCalls = 0;
+            EXPECT_TRUE(ui_.messages.isEmpty()) << ui_.texts().join(u'\n').toStdString();
+        }
     }
+    QLocale::setDefault(before);
 }
 
 }  // namespace
