@@ -14,33 +14,45 @@
 namespace norva::report {
 namespace {
 
-// Paints the bands of one printing, in device units, page by page.
+// Lays out the bands of one printing, in device units, page by page, and
+// paints them; or only counts the pages, painting nothing.
 class PageWriter {
 public:
-    PageWriter(const ReportLayout& layout, QPrinter& printer, const QDateTime& printedAt)
-        : layout_(layout), printer_(printer), mm_(printer.resolution() / 25.4)
+    enum class Mode { Count, Paint };
+
+    PageWriter(const ReportLayout& layout, QPrinter& printer, const QDateTime& printedAt, Mode mode, int pageCount)
+        : layout_(layout), printer_(printer), mm_(printer.resolution() / 25.4), paints_(mode == Mode::Paint)
     {
         context_.printedAt = printedAt;
-        if (!painter_.begin(&printer))
-            throw std::runtime_error("The printer cannot print");
-        // Everything is placed from the paper's corner, margins included. A
-        // printer that is not set to the full page (as a print dialog may
-        // leave it) paints from the corner of its margins instead.
-        painter_.translate(-printer.pageRect(QPrinter::DevicePixel).topLeft());
+        context_.pageCount = pageCount;
         const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
         const QMarginsF& margins = layout.page.marginsMm;
+        if (paints_) {
+            if (!painter_.begin(&printer))
+                throw std::runtime_error("The printer cannot print");
+            // Everything is placed from the paper's corner, margins included.
+            // A printer that is not set to the full page (as a print dialog
+            // may leave it) paints from the corner of its margins instead.
+            painter_.translate(-printer.pageRect(QPrinter::DevicePixel).topLeft());
+        }
         left_ = margins.left() * mm_;
         pageTop_ = margins.top() * mm_;
         footerTop_ = paper.height() - (margins.bottom() + layout.footer.heightMm) * mm_;
+        if (layout.designWidthMm > 0)
+            widthChange_ = paper.width() / mm_ - margins.left() - margins.right() - layout.designWidthMm;
     }
 
-    void printRows(Rows& rows)
+    // The number of pages.
+    int printRows(Rows& rows)
     {
         beginPage();
         while (rows.next())
             printRow(rows);
+        printSummary();
         endPage();
-        painter_.end();
+        if (paints_)
+            painter_.end();
+        return context_.pageNumber;
     }
 
 private:
@@ -52,15 +64,25 @@ private:
     };
 
     double px(double mm) const { return mm * mm_; }
-    QRectF boxAt(const MmRect& box, double top) const
+    // The box as the printable width places it.
+    MmRect placed(MmRect box, Anchor anchor) const
     {
+        if (anchor == Anchor::Right)
+            box.left += widthChange_;
+        else if (anchor == Anchor::Stretch)
+            box.width += widthChange_;
+        return box;
+    }
+    QRectF boxAt(const MmRect& mm, Anchor anchor, double top) const
+    {
+        const MmRect box = placed(mm, anchor);
         return {left_ + px(box.left), top + px(box.top), px(box.width), px(box.height)};
     }
     double bodyTop() const { return pageTop_ + px(layout_.header.heightMm); }
 
     void beginPage()
     {
-        if (context_.pageNumber > 0)
+        if (context_.pageNumber > 0 && paints_)
             printer_.newPage();
         ++context_.pageNumber;
         printBand(layout_.header, pageTop_);
@@ -74,7 +96,22 @@ private:
         for (const LineElement& line : band.lines)
             drawLine(line, top);
         for (const TextElement& text : band.texts)
-            drawText(text, text.textIn(context_), boxAt(text.box, top));
+            drawText(text, text.textIn(context_), boxAt(text.box, text.anchor, top));
+    }
+
+    // Once after the last row, on the page where it fits.
+    void printSummary()
+    {
+        const Band& band = layout_.summary;
+        if (band.texts.isEmpty() && band.lines.isEmpty())
+            return;
+        const double height = px(band.heightMm);
+        if (y_ + height > footerTop_ && y_ > bodyTop()) {
+            endPage();
+            beginPage();
+        }
+        printBand(band, y_);
+        y_ += height;
     }
 
     // The row's fixed texts print with its first part; its stretching texts
@@ -89,8 +126,8 @@ private:
             if (!text.stretches)
                 continue;
             const double lineHeight = QFontMetricsF(text.font, &printer_).lineSpacing();
-            Stretch stretch{&text, wrapText(text.textIn(context_), text.font, px(text.box.width), &printer_),
-                            lineHeight};
+            const double width = px(placed(text.box, text.anchor).width);
+            Stretch stretch{&text, wrapText(text.textIn(context_), text.font, width, &printer_), lineHeight};
             height = std::max(height, px(text.box.top) + std::max(px(text.box.height),
                                                                   stretch.lines.size() * lineHeight));
             stretches.push_back(std::move(stretch));
@@ -121,8 +158,9 @@ private:
             if (fit < 1 && y_ <= bodyTop())
                 fit = 1;  // a page lower than one line still prints one
             const qsizetype count = std::clamp<qsizetype>(fit, 0, remaining);
+            const MmRect column = placed(text.box, text.anchor);
             for (qsizetype i = 0; i < count; ++i) {
-                const QRectF box(left_ + px(text.box.left), y_ + top + i * stretch.lineHeight, px(text.box.width),
+                const QRectF box(left_ + px(column.left), y_ + top + i * stretch.lineHeight, px(column.width),
                                  stretch.lineHeight);
                 drawText(text, stretch.lines.at(stretch.printed + i), box);
             }
@@ -135,7 +173,7 @@ private:
                 drawLine(line, y_);
             for (const TextElement& text : band.texts) {
                 if (!text.stretches)
-                    drawText(text, text.textIn(context_), boxAt(text.box, y_));
+                    drawText(text, text.textIn(context_), boxAt(text.box, text.anchor, y_));
             }
         }
         y_ += height;
@@ -144,7 +182,9 @@ private:
 
     void drawLine(const LineElement& line, double top)
     {
-        const QRectF box = boxAt(line.box, top);
+        if (!paints_)
+            return;
+        const QRectF box = boxAt(line.box, line.anchor, top);
         painter_.setPen(QPen(Qt::black, line.widthPt / 72.0 * printer_.resolution()));
         painter_.drawLine(box.topLeft(), box.topRight());
     }
@@ -152,7 +192,7 @@ private:
     // One line of text in its box, vertically at the box's top.
     void drawText(const TextElement& text, const QString& value, const QRectF& box)
     {
-        if (value.isEmpty())
+        if (value.isEmpty() || !paints_)
             return;
         painter_.setFont(text.font);
         painter_.setPen(Qt::black);
@@ -177,6 +217,8 @@ private:
     QPrinter& printer_;
     QPainter painter_;
     const double mm_;  // device units per millimetre
+    const bool paints_;
+    double widthChange_ = 0;  // printable width less the design width, in millimetres
     double left_ = 0;
     double pageTop_ = 0;
     double footerTop_ = 0;
@@ -197,7 +239,10 @@ void Report::print(QPrinter& printer, Rows& rows, const QDateTime& printedAt)
 {
     if (beforePrint_)
         beforePrint_();
-    PageWriter(layout_, printer, printedAt).printRows(rows);
+    // The pages are counted first, so that each page can say how many there are.
+    const int pages = PageWriter(layout_, printer, printedAt, PageWriter::Mode::Count, 0).printRows(rows);
+    rows.rewind();
+    PageWriter(layout_, printer, printedAt, PageWriter::Mode::Paint, pages).printRows(rows);
 }
 
 }  // namespace norva::report

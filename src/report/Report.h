@@ -14,8 +14,10 @@ class Rows;
 // A band report printed with QPainter: the header band at the top of every
 // page, one detail band per row (a row that does not fit on the rest of a
 // page moves to the next one; a stretching text taller than a page goes on
-// over the following pages), the footer band at the bottom of every page. No
-// rows give one page with header and footer.
+// over the following pages), the summary band after the last row, the footer
+// band at the bottom of every page. No rows give one page with header,
+// summary and footer. The rows are read twice: the pages are counted before
+// they are painted.
 class Report {
 public:
     explicit Report(ReportLayout layout) : layout_(std::move(layout)) {}
@@ -26,7 +28,8 @@ public:
     // Runs before each printing, e.g. to set label texts.
     void setBeforePrint(std::function<void()> handler) { beforePrint_ = std::move(handler); }
 
-    // Paper, orientation, margins and job name, before a print dialog.
+    // Paper, orientation, margins and the document's name, before a print
+    // dialog.
     void setUp(QPrinter& printer) const;
     // Prints on the printer as it is set up. Throws std::runtime_error when
     // the printer cannot be painted on.

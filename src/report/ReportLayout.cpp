@@ -8,7 +8,7 @@ namespace norva::report {
 
 TextElement& ReportLayout::text(const QString& name)
 {
-    for (Band* band : {&header, &detail, &footer}) {
+    for (Band* band : {&header, &detail, &summary, &footer}) {
         for (TextElement& element : band->texts) {
             if (element.name == name)
                 return element;
@@ -32,6 +32,13 @@ TextSource field(QString name, std::function<QString(const QVariant&)> format)
 TextSource pageNumber()
 {
     return [](const PrintContext& context) { return QString::number(context.pageNumber); };
+}
+
+TextSource pageOfPages(QString format)
+{
+    return [format = std::move(format)](const PrintContext& context) {
+        return format.arg(context.pageNumber).arg(context.pageCount);
+    };
 }
 
 TextSource printDate(QString dateFormat)

@@ -22,9 +22,18 @@ struct MmRect {
     double height = 0;
 };
 
+// Where a box goes when the printable width is not the one the layout was
+// drawn for (other paper, other margins).
+enum class Anchor {
+    Left,     // stays where it is
+    Right,    // keeps its distance from the right edge
+    Stretch,  // keeps its left edge and its distance from the right edge
+};
+
 // What a text reads while its band prints.
 struct PrintContext {
     int pageNumber = 0;
+    int pageCount = 0;
     QDateTime printedAt;
     const Rows* row = nullptr;  // the detail band's current row; null in other bands
 };
@@ -45,6 +54,7 @@ struct TextElement {
     bool stretches = false;
     // A text wider than its box is cut at the box's edge.
     bool clips = false;
+    Anchor anchor = Anchor::Left;
 
     QString textIn(const PrintContext& context) const { return source ? source(context) : text; }
 };
@@ -53,6 +63,7 @@ struct TextElement {
 struct LineElement {
     MmRect box;
     double widthPt = 0.75;
+    Anchor anchor = Anchor::Stretch;
 };
 
 struct Band {
@@ -67,13 +78,19 @@ struct PageSetup {
     QMarginsF marginsMm;  // left, top, right, bottom
 };
 
-// A report of three bands: the header at the top of every page, one detail
-// band per row, the footer at the bottom of every page.
+// A report of four bands: the header at the top of every page, one detail
+// band per row, the summary once after the last row, the footer at the
+// bottom of every page. The boxes are drawn for `designWidthMm` between the
+// margins; on paper whose printable width differs, they move and stretch as
+// their anchors say, so that the bands fill the width between equal margins.
 struct ReportLayout {
     PageSetup page;
+    // The document's name: the print job's, and a PDF file's title.
     QString jobName = QStringLiteral("Report");
+    double designWidthMm = 0;  // 0: the boxes stay as drawn
     Band header;
     Band detail;
+    Band summary;
     Band footer;
 
     // The named text of any band; throws std::out_of_range when none has it.
@@ -84,6 +101,8 @@ struct ReportLayout {
 namespace source {
 TextSource field(QString name, std::function<QString(const QVariant&)> format = {});
 TextSource pageNumber();
+// `format` with the page number for %1 and the number of pages for %2.
+TextSource pageOfPages(QString format);
 TextSource printDate(QString dateFormat);
 }  // namespace source
 

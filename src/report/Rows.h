@@ -11,6 +11,9 @@ public:
     virtual ~Rows() = default;
     // Moves to the next row (the first one on the first call); false past the end.
     virtual bool next() = 0;
+    // Back before the first row: a report reads its rows twice, to count its
+    // pages first.
+    virtual void rewind() = 0;
     // A column of the current row; an unknown name gives an invalid value.
     virtual QVariant value(const QString& field) const = 0;
 };
