@@ -7,14 +7,16 @@
 #include <functional>
 #include <type_traits>
 
+#include "forms/DropDown.h"
+
 class QObject;
 
 namespace norva::forms {
 
 // What every library window relies on while the library is loaded: the
 // dispatch of its event handlers, which hands failures to the installed
-// exception handler, the form registry with its main form, and the short date
-// format. The host's application object makes one for the time the library
+// exception handler, the form registry with its main form, the short date
+// format, and Esc closing only an open drop-down list. The host's application object makes one for the time the library
 // is loaded; the windows reach it through instance().
 class Framework {
 public:
@@ -66,6 +68,7 @@ private:
     ExceptionHandler exceptionHandler_ = &Framework::showPlainMessage;
     QString shortDateFormat_;
     QPointer<QWidget> mainForm_;
+    DropDownEscape dropDownEscape_;
 };
 
 // Wraps an event handler so that it runs through the framework's dispatch,
