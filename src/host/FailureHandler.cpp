@@ -26,7 +26,7 @@ forms::Framework::ExceptionHandler failureHandler()
             return;
         }
         try {
-            posting::OnlineInconsistencyReview().run();
+            posting::OnlineInconsistencyReview().run(sender);
         } catch (const std::exception& reviewFailure) {
             show(erro, sender, reviewFailure);
         } catch (...) {

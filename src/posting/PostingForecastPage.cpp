@@ -4,6 +4,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "posting/ForecastText.h"
+
 namespace norva::posting {
 
 using namespace Qt::StringLiterals;
@@ -11,12 +13,18 @@ using namespace Qt::StringLiterals;
 PostingForecastPage::PostingForecastPage(const PostingTotals& totals, QWidget* parent) : QWidget(parent)
 {
     setObjectName(u"PostingForecastPage"_s);
-    model_.setHorizontalHeaderLabels(
-        {u"Classificação"_s, u"Descrição"_s, u"Débito"_s, u"Crédito"_s, u"Lançamentos"_s, u"Valor"_s});
-    for (const AccountPosting& account : totals.accounts)
-        addRow(account.classification, account.description, account.debit, account.credit, account.entries,
-               account.value, false);
-    addRow(u"Total"_s, {}, totals.debit, totals.credit, totals.entries, totals.value, true);
+    const QList<ForecastColumn>& columns = forecastColumns();
+    for (int column = 0; column < columns.size(); ++column) {
+        auto* heading = new QStandardItem(columns[column].heading);
+        heading->setToolTip(columns[column].meaning);
+        model_.setHorizontalHeaderItem(column, heading);
+    }
+    ForecastSums sums;
+    for (const AccountPosting& account : totals.accounts) {
+        addRow(account.classification, account.description, account.debit, account.credit, account.entries, false);
+        sums.add(account);
+    }
+    addRow(u"Total"_s, {}, sums.debit, sums.credit, sums.entries, true);
 
     view_ = new QTableView(this);
     view_->setObjectName(u"GridLancamentosPrevistos"_s);
@@ -31,24 +39,27 @@ PostingForecastPage::PostingForecastPage(const PostingTotals& totals, QWidget* p
     QHeaderView* header = view_->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(Descricao, QHeaderView::Stretch);
+
+    summary_ = new QLabel(entriesCount(totals) + u' ' + entriesNote(), this);
+    summary_->setObjectName(u"ResumoLancamentos"_s);
+    summary_->setWordWrap(true);
+    summary_->setContentsMargins(6, 4, 6, 4);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
+    layout->setSpacing(0);
+    layout->addWidget(view_, 1);
+    layout->addWidget(summary_);
 }
 
 void PostingForecastPage::addRow(const QString& classification, const QString& description, double debit,
-                                 double credit, double entries, double value, bool total)
+                                 double credit, double entries, bool total)
 {
-    // Amounts to the cent, with the '.' and no grouping that every other grid
-    // of the library shows.
     QList<QStandardItem*> row{new QStandardItem(classification), new QStandardItem(description)};
-    for (double amount : {debit, credit})
-        row.append(new QStandardItem(QString::number(amount, 'f', 2)));
-    row.append(new QStandardItem(QString::number(qlonglong(entries))));
-    row.append(new QStandardItem(QString::number(value, 'f', 2)));
-    for (int column = 2; column < row.size(); ++column)
+    for (const QString& text : amountTexts(debit, credit, entries))
+        row.append(new QStandardItem(text));
+    for (int column = Debito; column < row.size(); ++column)
         row[column]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (total) {
         for (QStandardItem* item : row) {

@@ -24,12 +24,20 @@ public:
     {
         connection_.transaction();  // refused while one is active: that one is used
     }
-    ~RolledBackTransaction() { connection_.rollback(); }
+    ~RolledBackTransaction() { rollBack(); }
     RolledBackTransaction(const RolledBackTransaction&) = delete;
     RolledBackTransaction& operator=(const RolledBackTransaction&) = delete;
 
+    void rollBack()
+    {
+        if (!rolledBack_)
+            connection_.rollback();
+        rolledBack_ = true;
+    }
+
 private:
     QSqlDatabase connection_;
+    bool rolledBack_ = false;
 };
 
 void bindScope(data::Query& query, const PostingScope& scope)
@@ -184,16 +192,31 @@ void PostingRun::runProcedure(const QStringList& sql) const
 
 void PostingRun::post() const
 {
-    clearInconsistencies();
-    runProcedure(contabilizacaoSql);
+    runStep(u"Gerando a contabilização"_s, [this] {
+        clearInconsistencies();
+        runProcedure(contabilizacaoSql);
+    });
 }
 
-void PostingRun::simulate(const std::function<void()>& inspect) const
+void PostingRun::simulate(const std::function<void()>& inspect, const std::function<void()>& read) const
 {
     RolledBackTransaction transaction;
-    clearInconsistencies();
-    runProcedure(simulacaoSql);
+    runStep(u"Simulando a contabilização"_s, [&] {
+        clearInconsistencies();
+        runProcedure(simulacaoSql);
+        if (read)
+            read();
+    });
     inspect();
+    runStep(u"Desfazendo a simulação"_s, [&] { transaction.rollBack(); });
+}
+
+void PostingRun::runStep(const QString& step, const std::function<void()>& work) const
+{
+    if (runner_)
+        runner_(step, work);
+    else
+        work();
 }
 
 void PostingRun::inspectPending(const std::function<void()>& inspect)

@@ -62,6 +62,13 @@ public:
 
     const PostingScope& scope() const { return scope_; }
 
+    // How the long steps (the posting procedure, the undoing of a simulation)
+    // are carried out: directly by default; a screen runs them where its
+    // window keeps repainting meanwhile. `work` must run to its end before
+    // the runner returns, and throw what it throws.
+    using StepRunner = std::function<void(const QString& step, const std::function<void()>& work)>;
+    void setStepRunner(StepRunner runner) { runner_ = std::move(runner); }
+
     // The company has active accounts whose structure is flagged invalid.
     bool hasInvalidStructure() const;
     // Empties the inconsistency table and has the database revalidate the
@@ -86,8 +93,9 @@ public:
     // Empties the table and runs the posting procedure in a transaction that
     // is rolled back after `inspect` has read what the run left, also after a
     // failure. Inside a transaction already active, that one is used and
-    // rolled back.
-    void simulate(const std::function<void()>& inspect) const;
+    // rolled back. `read` runs in the procedure's step, right after it (what
+    // inspect will show, read while the window waits anyway).
+    void simulate(const std::function<void()>& inspect, const std::function<void()>& read = {}) const;
     // `inspect` in the same kind of transaction, without a run: the table as
     // a stopped pre-check left it.
     static void inspectPending(const std::function<void()>& inspect);
@@ -106,10 +114,12 @@ public:
     static QStringList inconsistencyRowsSql();
 
 private:
+    void runStep(const QString& step, const std::function<void()>& work) const;
     void clearInconsistencies() const;
     void runProcedure(const QStringList& sql) const;
 
     PostingScope scope_;
+    StepRunner runner_;
 };
 
 }  // namespace norva::posting

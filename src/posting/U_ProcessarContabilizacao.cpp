@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QSqlDatabase>
 #include <QToolBar>
@@ -15,6 +16,8 @@
 #include "data/DatabaseError.h"
 #include "data/Norva.h"
 #include "data/Query.h"
+#include "data/ValueText.h"
+#include "forms/BackgroundWork.h"
 #include "forms/DateEdit.h"
 #include "forms/LookupComboBox.h"
 #include "forms/SilentAbort.h"
@@ -68,6 +71,28 @@ const QString visualizarInconsistencias =
 const QString confirmaProcessamento = u"Confirma o Processamento do Movimento Contábil ?"_s;
 const QString processamentoConcluido = u"Processamento concluído !"_s;
 const QString informarFilial = u"É necessário informar a Filial!"_s;
+
+// "1 lançamento contabilizado", "228 lançamentos contabilizados".
+QString postedEntries(double entries)
+{
+    const QString count = QLocale().toString(qlonglong(entries));
+    return entries == 1 ? count + u" lançamento contabilizado"_s : count + u" lançamentos contabilizados"_s;
+}
+
+// The lines added under the confirmation: what a re-run replaces.
+QString replacedEntriesNote(const PostingTotals& posted)
+{
+    if (posted.entries <= 0)
+        return {};
+    return u"\n\nEste período já tem %1 para a empresa, filial e origem escolhidas, no valor total de %2, "
+           u"que o processamento substituirá."_s.arg(postedEntries(posted.entries), data::numberText(posted.value, 2));
+}
+
+// The lines added under the completion: what the run posted.
+QString postedEntriesNote(const PostingTotals& posted)
+{
+    return u"\n\n%1, no valor total de %2."_s.arg(postedEntries(posted.entries), data::numberText(posted.value, 2));
+}
 
 void showError(const QString& text)
 {
@@ -145,6 +170,14 @@ TF_ProcessarContabilizacao::TF_ProcessarContabilizacao(QWidget* parent) : TF_Sin
     connect(DBLookupComboBox1, &forms::LookupComboBox::keyChanged, this, companyChange);
     connect(DBLookupComboBox1, &forms::LookupComboBox::closeUp, this, companyChange);
     connect(DBLookupComboBox1, &forms::LookupComboBox::exited, this, companyChange);
+
+    // Pending rows belong to the scope that left them: another scope's
+    // "Inconsistências" simulates its own.
+    const auto scopeChange = [this] { setPending(0); };
+    for (forms::LookupComboBox* selector : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3})
+        connect(selector, &forms::LookupComboBox::keyChanged, this, scopeChange);
+    for (forms::DateEdit* editor : {EditDataInicial, EditDataFinal})
+        connect(editor, &QLineEdit::textChanged, this, scopeChange);
 }
 
 void TF_ProcessarContabilizacao::layOutControls()
@@ -186,7 +219,16 @@ void TF_ProcessarContabilizacao::layOutControls()
 void TF_ProcessarContabilizacao::FormCreate()
 {
     TF_Single_Form5::FormCreate();
-    V_EstruturaPlanoContaValida = 0;
+    setPending(0);
+}
+
+void TF_ProcessarContabilizacao::setPending(double count)
+{
+    V_EstruturaPlanoContaValida = count;
+    if (count == 0)
+        pendingScope_.reset();
+    else
+        pendingScope_ = scopeTexts();
 }
 
 void TF_ProcessarContabilizacao::FormShow()
@@ -252,20 +294,29 @@ void TF_ProcessarContabilizacao::DBLookupComboBox1CloseUp()
     branchesLoadedFor_ = company;
 }
 
-void TF_ProcessarContabilizacao::prepareReview(TF_ProcessarContabilizacaoInconsistencia& review) const
+void TF_ProcessarContabilizacao::prepareReview(TF_ProcessarContabilizacaoInconsistencia& review,
+                                               const ScopeTexts& texts) const
 {
     review.Q_Inconsistencia.close();
     review.Q_Inconsistencia.open();
+    review.sEmpresaContabil = texts.company;
+    review.sPeriodoContabil = texts.period;
+    review.sFilialContabil = texts.branch;
+    review.sOrigemContabil = texts.origin;
+}
+
+TF_ProcessarContabilizacao::ScopeTexts TF_ProcessarContabilizacao::scopeTexts() const
+{
     const QString& format = forms::Framework::instance()->shortDateFormat();
-    review.sEmpresaContabil = companyText();
-    review.sPeriodoContabil = periodStart().toString(format) + u" a "_s + periodEnd().toString(format);
+    return {companyText(), DBLookupComboBox2->currentText(), DBLookupComboBox3->currentText(),
+            periodStart().toString(format) + u" a "_s + periodEnd().toString(format)};
 }
 
 void TF_ProcessarContabilizacao::offerReview()
 {
     auto* review = forms::Framework::instance()->createForm(F_ProcessarContabilizacaoInconsistencia);
     DeferredRelease release(review);
-    prepareReview(*review);
+    prepareReview(*review, scopeTexts());
     if (!review->Q_Inconsistencia.isEmpty() && askYes(visualizarInconsistencias))
         forms::userInterface().showModal(*review);
 }
@@ -294,28 +345,58 @@ void TF_ProcessarContabilizacao::b_processarClick()
         EditDataInicial->setFocus();
         throw SilentAbort();
     }
-    V_EstruturaPlanoContaValida = 0;
+    setPending(0);
     const PostingRun run(scope());
-    if (run.hasInvalidStructure()) {
+    // The database's steps run where the window keeps repainting; the
+    // questions and windows come between them.
+    forms::BackgroundWork background(this);
+    struct Checks {
+        bool invalidStructure = false;
+        bool closing = false;
+        PostingTotals posted;  // what a run would replace
+    } checks;
+    const auto checkPeriod = [&] {
+        background.setStep(u"Verificando encerramentos de exercício"_s);
+        checks.closing = run.recordFiscalYearClosing();
+        if (!checks.closing) {
+            background.setStep(u"Contando os lançamentos já contabilizados"_s);
+            checks.posted = run.postedEntries();
+        }
+    };
+    background.run(u"Verificando a estrutura do plano de contas"_s, [&] {
+        checks.invalidStructure = run.hasInvalidStructure();
+        if (!checks.invalidStructure)
+            checkPeriod();
+    });
+    if (checks.invalidStructure) {
         validateStructure();
-        V_EstruturaPlanoContaValida = run.countInconsistencies();
+        double left = 0;
+        background.run(u"Contando as inconsistências"_s, [&] { left = run.countInconsistencies(); });
+        setPending(left);
         if (V_EstruturaPlanoContaValida > 0) {
             offerReview();
             throw SilentAbort();
         }
+        setPending(0);
+        background.run(u"Verificando encerramentos de exercício"_s, checkPeriod);
     }
-    V_EstruturaPlanoContaValida = 0;
-    if (run.recordFiscalYearClosing()) {
-        V_EstruturaPlanoContaValida = 1;
+    if (checks.closing) {
+        setPending(1);
         offerReview();
         throw SilentAbort();
     }
-    if (!askYes(confirmaProcessamento))
+    if (!askYes(confirmaProcessamento + replacedEntriesNote(checks.posted)))
         return;
-    run.post();
+    PostingTotals posted;
+    background.run(u"Gerando a contabilização"_s, [&] {
+        run.post();
+        background.setStep(u"Contando os lançamentos contabilizados"_s);
+        posted = run.postedEntries();
+    });
     offerReview();
-    forms::userInterface().message(processamentoConcluido, forms::MessageIcon::Information, forms::MessageButtons::Ok);
-    V_EstruturaPlanoContaValida = 0;
+    forms::userInterface().message(processamentoConcluido + postedEntriesNote(posted), forms::MessageIcon::Information,
+                                   forms::MessageButtons::Ok);
+    setPending(0);
 }
 
 void TF_ProcessarContabilizacao::validateStructure()
@@ -353,19 +434,29 @@ void TF_ProcessarContabilizacao::b_inconsitenciaClick()
     requireCompanyAndBranch();
     auto* review = forms::Framework::instance()->createForm(F_ProcessarContabilizacaoInconsistencia);
     DeferredRelease release(review);
-    const auto show = [&] {
-        prepareReview(*review);
-        forms::userInterface().showModal(*review);
-    };
-    // After a stopped pre-check the review shows the rows it left.
+    // After a stopped pre-check the review shows the rows it left, headed
+    // with the scope that left them.
     if (V_EstruturaPlanoContaValida == 0) {
-        const PostingRun run(scope());
-        run.simulate([&] {
-            review->setForecast(run.postedTotals());
-            show();
-        });
+        PostingRun run(scope());
+        forms::BackgroundWork background(this);
+        run.setStepRunner([&](const QString& step, const std::function<void()>& work) { background.run(step, work); });
+        PostingTotals foreseen;
+        run.simulate(
+            [&] {
+                review->setForecast(foreseen);
+                prepareReview(*review, scopeTexts());
+                review->outcome = TF_ProcessarContabilizacaoInconsistencia::Outcome::Simulated;
+                forms::userInterface().showModal(*review);
+            },
+            [&] {
+                background.setStep(u"Lendo os lançamentos previstos"_s);
+                foreseen = run.postedTotals();
+            });
     } else {
-        PostingRun::inspectPending(show);
+        PostingRun::inspectPending([&] {
+            prepareReview(*review, pendingScope_.value_or(scopeTexts()));
+            forms::userInterface().showModal(*review);
+        });
     }
 }
 

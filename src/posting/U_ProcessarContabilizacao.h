@@ -59,7 +59,18 @@ public:
     // All five, for a processing run.
     PostingScope scope() const;
 
+    // The scope as the screen shows it, for the review's heading.
+    struct ScopeTexts {
+        QString company;
+        QString branch;
+        QString origin;
+        QString period;  // start " a " end, in the short date format
+    };
+    ScopeTexts scopeTexts() const;
+
     // Pending inconsistency rows of the last stopped pre-check; 0 when none.
+    // Any change of the company, branch, period or origin sets it back to 0:
+    // the rows belong to the scope that left them.
     double V_EstruturaPlanoContaValida = 0;
 
     QAction* ToolButton1;
@@ -96,13 +107,17 @@ private:
     // The review form of the rows in the table, offered with a question when it
     // has any rows, then released.
     void offerReview();
-    void prepareReview(TF_ProcessarContabilizacaoInconsistencia& review) const;
+    void prepareReview(TF_ProcessarContabilizacaoInconsistencia& review, const ScopeTexts& texts) const;
+    // A stopped pre-check left `count` rows of the scope shown (0: none).
+    void setPending(double count);
     void preselectCompany();
     void layOutControls();
 
     // The company the branch list was loaded for; none while it is closed or
     // its last loading failed.
     std::optional<double> branchesLoadedFor_;
+    // The scope of the pending rows, while there are any.
+    std::optional<ScopeTexts> pendingScope_;
 };
 
 // The screen opened last by the host; empty once it is released.

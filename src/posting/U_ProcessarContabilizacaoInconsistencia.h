@@ -3,12 +3,15 @@
 #include <QLocale>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 #include "data/Query.h"
 #include "forms/C_Form5.h"
 #include "forms/GridModel.h"
+#include "posting/PostingRun.h"
 #include "report/Report.h"
 
+class QLabel;
 class QPrinter;
 class QTabWidget;
 class QTableView;
@@ -21,7 +24,6 @@ class GridFooter;
 namespace norva::posting {
 
 class PostingForecastPage;
-struct PostingTotals;
 
 // "Inconsistências Contábeis": the rows of the inconsistency table in a grid
 // with their count, and their printed report.
@@ -32,7 +34,9 @@ struct PostingTotals;
 // Q_Inconsistencia to read the rows as they are now, optionally set
 // sEmpresaContabil and sPeriodoContabil, show it modally through the user
 // interface (or not, e.g. when Q_Inconsistencia.isEmpty()) and release it
-// with deleteLater(), also after a failure.
+// with deleteLater(), also after a failure. Callers that know more of the
+// rows' scope set the branch and origin texts and the outcome too: the
+// heading above the list and the report's header show them.
 class TF_ProcessarContabilizacaoInconsistencia : public forms::TF_Single_Form5 {
 public:
     explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* parent = nullptr);
@@ -41,30 +45,61 @@ public:
     // name and the server's day twice, joined by " a ".
     void FormCreate() override;
     void FormShow() override;
+    // "&Imprime", "&Visualizar" and "E&xportar" act on the page shown: the
+    // inconsistencies or the postings foreseen.
+    //
     // The print dialog (printer, copies, pages, a PDF file), then the report.
     void B_ImprimeClick();
-    // A save dialog, then the rows as CSV or XLSX by the type chosen.
+    // A save dialog proposing a name with the rows' scope in the folder used
+    // last, then the page's rows as CSV, XLSX or its report as PDF, by the
+    // type chosen.
     void B_ExportarClick();
     // Qt's print preview of the report, from which it can be printed.
     void B_VisualizarClick();
-    // Before each printing: the header takes the two texts.
+    // Before each printing: the header takes the texts.
     void RelatorioBeforePrint();
 
-    // Prints the report on `printer` (A4 portrait and the report's margins are
-    // set on it); for tests and the bench, e.g. a PDF printer.
+    // Prints the report of the page shown on `printer` (A4 portrait and the
+    // report's margins are set on it); for tests and the bench, e.g. a PDF
+    // printer.
     void printTo(QPrinter& printer);
 
     // Adds the second page, "Lançamentos previstos", with what a simulated
-    // run would post; the first page stays the grid of inconsistencies.
+    // run would post, and its report; the first page stays the grid of
+    // inconsistencies.
     void setForecast(const PostingTotals& totals);
+    // The postings foreseen are the page shown.
+    bool forecastShown() const;
+    // The name proposed for a file of the page shown, without its suffix:
+    // what it holds and the rows' scope ("inconsistencias_empresa01_
+    // 2024-12-01_a_2025-01-31").
+    QString proposedFileName() const;
 
     QString sEmpresaContabil;
     QString sPeriodoContabil;
+    // Empty when the caller does not know them.
+    QString sFilialContabil;
+    QString sOrigemContabil;
+
+    // What became of the run whose rows are listed.
+    enum class Outcome {
+        Stored,         // the rows in the table, as a run or a check left them
+        Simulated,      // a run made and undone to show what it would leave
+        NothingPosted,  // an online posting undone because of the rows
+    };
+    Outcome outcome = Outcome::Stored;
+
+    // The rows' scope, one line: the texts set, labelled.
+    QString scopeText() const;
+    // What the outcome means for the user; empty for stored rows.
+    QString outcomeText() const;
 
     QWidget* ToolButton1;
     QToolButton* B_Imprime;
     QToolButton* B_Visualizar;
     QToolButton* B_Exportar;
+    // Above the pages: the scope and the outcome, as set when shown.
+    QLabel* Cabecalho;
     QTableView* cxGrid1DBTableView1;
     forms::GridFooter* cxGrid1DBTableView1Footer;
     // The grid page and, after a simulated run, the would-be postings; the
@@ -75,10 +110,19 @@ public:
     // The grid's rows, which the report prints as well.
     forms::GridModel DS_Inconsistencia;
     report::Report Relatorio;
+    // The report of the second page, once there is one.
+    std::optional<report::Report> RelatorioPrevisto;
 
 private:
     QString countRows(const QLocale& locale);
+    // The report of the page shown, set up for `printer`.
+    report::Report& pageReport(QPrinter& printer);
     void print(QPrinter& printer);
+    // Writes the report of the page shown as a PDF file.
+    void savePdf(const QString& path);
+
+    int printedRows_ = 0;  // of the printing under way
+    std::optional<PostingTotals> forecast_;
 };
 
 // The instance while one exists.

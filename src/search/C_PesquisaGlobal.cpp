@@ -21,6 +21,13 @@ namespace C_PesquisaGlobal {
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 }
 
+QString wordSearchCondition(const QString& column)
+{
+    // UPPER comes first, so the capital forms are enough.
+    const QString plain = u"TRANSLATE(%1, 'ÁÀÂÃÄÅÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝ', 'AAAAAAEEEEIIIIOOOOOUUUUCNY')"_s;
+    return plain.arg(u"UPPER("_s + column + u')') + u" LIKE "_s + plain.arg(u":WordSearch"_s);
+}
+
 PesquisaGlobal& F_PesquisaGlobal()
 {
     return loadTimeInstance(C_PesquisaGlobal::F_PesquisaGlobal, "F_PesquisaGlobal");
@@ -85,6 +92,11 @@ void TF_PesquisaGlobal::FormShow()
     DBGrid1->open();
 }
 
+QWidget* TF_PesquisaGlobal::searchBox() const
+{
+    return Word_Search;
+}
+
 void TF_PesquisaGlobal::B_PesquisaClick()
 {
     setWordSearchParameter();
@@ -108,7 +120,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
 void TF_PesquisaGlobal::Pesquisar2Click()
 {
     B_PesquisaClick();
-    DBGrid1->setFocus();
+    focusResults();
 }
 
 namespace {

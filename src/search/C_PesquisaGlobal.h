@@ -37,6 +37,7 @@ public:
 
 private:
     void searchButtonClick() override { B_PesquisaClick(); }
+    QWidget* searchBox() const override;
     // The parameter WordSearch from the search text by the checked mode.
     void setWordSearchParameter();
 

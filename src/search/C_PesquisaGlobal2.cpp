@@ -85,7 +85,7 @@ void TF_PesquisaGlobal2::DBGrid1TitleClick(int column)
 void TF_PesquisaGlobal2::Localizar1Click()
 {
     B_PesquisaClick();
-    DBGrid1->setFocus();
+    focusResults();
 }
 
 }  // namespace norva::search

@@ -369,14 +369,14 @@ QString TF_PesquisaGlobal5Report::fieldText(int row, int field) const
     const forms::GridModel& rows = DBGrid1->rows();
     if (field < 0 || field >= rows.fieldCount())
         throwListIndexError(field);
-    return forms::displayText(rows.value(row, field));
+    return forms::displayText(rows.value(row, field), std::nullopt, QLocale::c());
 }
 
 void TF_PesquisaGlobal5Report::gatherResults(QStringList& results)
 {
     const int field = parametrosPesquisa.ResultField;
     if (!parametrosPesquisa.utilizaMultiplasSelecao) {
-        results << forms::displayText(resultField(field));
+        results << forms::displayText(resultField(field), std::nullopt, QLocale::c());
         return;
     }
     forms::GridModel& rows = DBGrid1->rows();

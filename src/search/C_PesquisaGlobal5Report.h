@@ -64,6 +64,8 @@ private:
     void keepFirstSlotWide();
     void changeEverySelection(const std::function<QVariant(const QVariant&)>& change);
     void gatherResults(QStringList& results);
+    // A value as the caller gets it back: data for a program, so numbers in
+    // plain C notation whatever the workstation shows.
     QString fieldText(int row, int field) const;
     // Throws when the statement has no SEL column.
     int selectionFieldIndex() const;

@@ -66,7 +66,8 @@ QVariant ColumnSlotModel::value(int row, int slot) const
 
 QString ColumnSlotModel::displayText(int row, int slot) const
 {
-    return forms::displayText(value(row, slot));
+    const int field = boundField(slot);
+    return field < 0 ? QString() : forms::displayText(rows_.value(row, field), rows_.scale(field));
 }
 
 QModelIndex ColumnSlotModel::mapToSource(const QModelIndex& proxyIndex) const

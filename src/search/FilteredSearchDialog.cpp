@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "data/ValueText.h"
+#include "forms/Framework.h"
 #include "search/DBGrid.h"
 #include "search/WaitCursor.h"
 
@@ -35,8 +37,18 @@ void FilteredSearchDialog::writeFilterLine(QStringList& lines) const
     const LetterCase letterCase = RadioMaiuscula->isChecked()   ? LetterCase::Upper
                                   : RadioMinuscula->isChecked() ? LetterCase::Lower
                                                                 : LetterCase::Identical;
-    replaceFilterLine(lines,
-                      filterLine(ComboBox1->currentText(), letterCase, ComboBox2->currentText(), Word_Search->text()));
+    replaceFilterLine(lines, filterLine(chosenColumn(), letterCase, ComboBox2->currentText(), Word_Search->text(),
+                                        forms::Framework::currentShortDateFormat()));
+}
+
+QWidget* FilteredSearchDialog::searchBox() const
+{
+    return Word_Search;
+}
+
+FilterColumn FilteredSearchDialog::chosenColumn() const
+{
+    return {ComboBox1->currentText(), fieldKinds_.value(ComboBox1->currentText(), ValueKind::Text)};
 }
 
 void FilteredSearchDialog::runFilter()
@@ -60,8 +72,16 @@ void FilteredSearchDialog::orderByColumn(int column)
 void FilteredSearchDialog::listFields()
 {
     ComboBox1->clear();
-    for (int field = 0; field < DBGrid1->fieldCount(); ++field)
+    fieldKinds_.clear();
+    const forms::GridModel& rows = DBGrid1->rows();
+    for (int field = 0; field < DBGrid1->fieldCount(); ++field) {
         ComboBox1->addItem(DBGrid1->fieldName(field));
+        const QMetaType type = rows.fieldType(field);
+        fieldKinds_.insert(DBGrid1->fieldName(field),
+                           data::isNumberType(type.id())                                          ? ValueKind::Number
+                           : type.id() == QMetaType::QDateTime || type.id() == QMetaType::QDate ? ValueKind::Date
+                                                                                               : ValueKind::Text);
+    }
 }
 
 void FilteredSearchDialog::selectItem(QComboBox* list, int position)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 
 #include "search/MarkedStatement.h"
@@ -35,11 +36,19 @@ protected:
     void runFilter();
     // The query's statement ordered by the field of `column`, reopened.
     void orderByColumn(int column);
-    // ComboBox1 lists the query's field names in field order.
+    QWidget* searchBox() const override;
+    // ComboBox1 lists the query's field names in field order, and what each
+    // holds is kept for the filters.
     void listFields();
     // Selects item `position` (1-based); a position outside the list leaves
     // it with no selection.
     static void selectItem(QComboBox* list, int position);
+
+private:
+    // The column chosen in ComboBox1, with what it holds.
+    FilterColumn chosenColumn() const;
+
+    QHash<QString, ValueKind> fieldKinds_;  // by field name
 };
 
 }  // namespace norva::search

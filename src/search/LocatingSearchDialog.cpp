@@ -45,7 +45,7 @@ void LocatingSearchDialog::Localizar1Click()
 {
     B_LocalizaClick();
     if (isVisible())
-        DBGrid1->setFocus();
+        focusResults();
 }
 
 void LocatingSearchDialog::FormShow()

@@ -1,5 +1,7 @@
 #include "search/MarkedStatement.h"
 
+#include "data/ValueText.h"
+
 namespace norva::search {
 namespace {
 
@@ -21,6 +23,40 @@ qsizetype lastLineWith(const QStringList& lines, const QString& marker)
 QString literal(QString value)
 {
     return u'\'' + value.replace(u'\'', u"''"_s) + u'\'';
+}
+
+bool isLikeItem(const QString& operador)
+{
+    return operador == u"Contendo"_s || operador == u"Iniciado"_s || operador == u"Finalizado"_s;
+}
+
+// Oracle's form of the library's short date format ("dd/MM/yyyy").
+QString oracleDateFormat(QString format)
+{
+    return format.replace(u"dd"_s, u"DD"_s).replace(u"yyyy"_s, u"YYYY"_s);
+}
+
+QString numberFilter(const QString& quoted, const QString& operador, const QString& value)
+{
+    const std::optional<QString> number = data::typedNumber(value);
+    if (isLikeItem(operador)) {
+        // A part of a number, as its text shows it.
+        QString part = value.trimmed();
+        part.replace(QLocale().decimalPoint(), u"."_s);
+        return u"WHERE TO_CHAR("_s + quoted + u") "_s + predicate(operador, number.value_or(part));
+    }
+    if (!number)
+        return u"WHERE "_s + quoted + u' ' + predicate(operador, value);
+    return u"WHERE "_s + quoted + u' ' + operador + u' ' + *number + u' ';
+}
+
+QString dateFilter(const QString& quoted, const QString& operador, const QString& value, const QString& dateFormat)
+{
+    const QString format = literal(oracleDateFormat(dateFormat));
+    if (isLikeItem(operador))
+        return u"WHERE TO_CHAR("_s + quoted + u", "_s + format + u") "_s + predicate(operador, value);
+    return u"WHERE TRUNC("_s + quoted + u") "_s + operador + u" TO_DATE("_s + literal(value.trimmed()) + u", "_s +
+           format + u") "_s;
 }
 
 }  // namespace
@@ -51,9 +87,18 @@ QString quotedName(const QString& name)
     return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
 }
 
-QString filterLine(const QString& column, LetterCase letterCase, const QString& operador, const QString& value)
+QString filterLine(const FilterColumn& column, LetterCase letterCase, const QString& operador, const QString& value,
+                   const QString& dateFormat)
 {
-    const QString quoted = quotedName(column);
+    const QString quoted = quotedName(column.name);
+    switch (column.kind) {
+    case ValueKind::Number:
+        return numberFilter(quoted, operador, value);
+    case ValueKind::Date:
+        return dateFilter(quoted, operador, value, dateFormat);
+    case ValueKind::Text:
+        break;
+    }
     switch (letterCase) {
     case LetterCase::Upper:
         return u"WHERE Upper("_s + quoted + u") "_s + predicate(operador, value.toUpper());

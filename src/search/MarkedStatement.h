@@ -29,9 +29,31 @@ enum class LetterCase {
     Identical,  // "&Idêntico": "COLUMN" against the value as typed
 };
 
-// "WHERE ", the column expression of the mode, one blank, and predicate() of
-// the comparison item and the value of the mode.
-QString filterLine(const QString& column, LetterCase letterCase, const QString& operador, const QString& value);
+// What a column holds, as its first rows showed it.
+enum class ValueKind { Text, Number, Date };
+
+// The column a filter compares, by its field's name.
+struct FilterColumn {
+    QString name;
+    ValueKind kind = ValueKind::Text;
+};
+
+// "WHERE ", the column expression, one blank and the comparison text. A text
+// column: the expression of the letter-case mode and predicate() of the
+// comparison item and the value of the mode. The letter case means nothing
+// to numbers and dates, which compare as what they are:
+// - a number column: with LIKE its Oracle text (TO_CHAR) against the typed
+//   number in plain notation; otherwise the column against the typed number
+//   as a numeric literal (49.000,5 typed on a Brazilian workstation is
+//   49000.5), or against the text as typed when it is no number, for the
+//   database to refuse;
+// - a date column: with LIKE its text in `dateFormat` (the library's short
+//   date format), otherwise its day (TRUNC) against TO_DATE of the typed text
+//   in that format.
+// Whatever was typed reaches the statement as a quoted literal or as the
+// digits of a number read from it, never as statement text.
+QString filterLine(const FilterColumn& column, LetterCase letterCase, const QString& operador, const QString& value,
+                   const QString& dateFormat = QStringLiteral("dd/MM/yyyy"));
 
 // The comparison text after the column expression: the trimmed value as a
 // string literal (single quotes doubled), after LIKE with the percent signs

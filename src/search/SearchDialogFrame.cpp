@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QShowEvent>
@@ -154,7 +155,26 @@ void SearchDialogFrame::Pesquisar1Click()
 
 void SearchDialogFrame::OK1Click()
 {
+    if (DBGrid1->rowCount() == 0 && focusSearchBox())
+        return;
     B_OKClick();
+}
+
+void SearchDialogFrame::focusResults()
+{
+    if (DBGrid1->rowCount() > 0 || !focusSearchBox())
+        DBGrid1->setFocus();
+}
+
+bool SearchDialogFrame::focusSearchBox()
+{
+    QWidget* box = searchBox();
+    if (!box || !box->isVisible())
+        return false;
+    box->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->selectAll();
+    return true;
 }
 
 void SearchDialogFrame::Cancela1Click()

@@ -25,7 +25,8 @@ enum class MenuScope { Grid, Form };
 
 // The frame every search dialog shares: a white tool bar with "&OK" and
 // "&Cancela", the search panel under it, the grid on the dialog's Query
-// below. A double click on a row accepts. The grid's context menu
+// below. A double click on a row accepts; Enter on an empty grid goes back to
+// the search box instead of accepting nothing. The grid's context menu
 // (`PopupMenu1`: `Pesquisar1` F3, `OK1` Enter, `Cancela1` Esc) and the search
 // panel's (`PopupMenu2`) only forward to the buttons' handlers, which run even
 // while their button is disabled; a menu's keys work while the focus is in
@@ -61,6 +62,13 @@ protected:
     virtual void searchButtonClick() = 0;
     // A click on a column title; nothing unless the dialog orders by it.
     virtual void DBGrid1TitleClick(int /*column*/) {}
+    // The box a search is typed into; null where the dialog has none.
+    virtual QWidget* searchBox() const { return nullptr; }
+
+    // After a search from the search panel: the grid takes the focus when it
+    // shows rows; an empty one leaves it in the search box, text selected, so
+    // that the next search is typed where it goes.
+    void focusResults();
 
     // A speed button (no focus of its own) whose clicks run `handler` through
     // the exception dispatch.
@@ -81,6 +89,9 @@ protected:
     void done(int result) override;
 
 private:
+    // The search box takes the focus when it is shown; false when there is none.
+    bool focusSearchBox();
+
     bool inShowStep_ = false;
 
     QAction* menuItem(QMenu* menu, const QString& name, const QString& text, std::function<void()> handler);

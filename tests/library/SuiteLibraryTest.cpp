@@ -1,7 +1,5 @@
 #include "SuiteLibraryTest.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 
 
 namespace norva::test {
@@ -38,45 +36,6 @@ void SuiteLibraryTest::insert(const Inconsistency& row) const
          {u"documento"_s, row.documento},
          {u"data"_s, row.data.startOfDay()},
          {u"descricao"_s, row.descricao}});
-}
-
-QList<SuiteLibraryTest::PdfWord> SuiteLibraryTest::pdfWords(const QString& path)
-{
-    QProcess pdftotext;
-    pdftotext.start(u"pdftotext"_s, {u"-bbox"_s, path, u"-"_s});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << pdftotext.readAllStandardError().toStdString();
-        return {};
-    }
-    static const QRegularExpression item(
-        uR"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re"_s);
-    constexpr double mmPerPoint = 25.4 / 72;
-    QList<PdfWord> words;
-    int page = 0;
-    const QString boxes = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    for (const QRegularExpressionMatch& match : item.globalMatch(boxes)) {
-        if (match.captured(1).isNull()) {  // a new page
-            ++page;
-            continue;
-        }
-        words.append({match.captured(3), page, match.captured(1).toDouble() * mmPerPoint,
-                      match.captured(2).toDouble() * mmPerPoint});
-    }
-    return words;
-}
-
-QStringList SuiteLibraryTest::pdfPages(const QString& path)
-{
-    QProcess pdftotext;
-    pdftotext.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << pdftotext.readAllStandardError().toStdString();
-        return {};
-    }
-    QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 }  // namespace norva::test

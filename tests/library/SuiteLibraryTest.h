@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "LibraryFixture.h"
+#include "PdfText.h"
 
 namespace norva::test {
 
@@ -35,18 +36,6 @@ protected:
         qint64 chave = 0;  // 0: NULL
     };
     void insert(const Inconsistency& row) const;
-
-    // pdftotext's reading of a PDF file: the pages' texts in order.
-    static QStringList pdfPages(const QString& path);
-    // Every word of a PDF file with its page (from 1) and the top left corner
-    // of its box, in millimetres from the paper's top left corner.
-    struct PdfWord {
-        QString text;
-        int page;
-        double left;
-        double top;
-    };
-    static QList<PdfWord> pdfWords(const QString& path);
 
     QString shortDateFormat() const { return application_->shortDateFormat(); }
 

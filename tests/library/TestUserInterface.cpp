@@ -5,9 +5,12 @@
 #include <QDialog>
 #include <QHelpEvent>
 #include <QTest>
+#include <QLabel>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include "forms/BackgroundWork.h"
 
 namespace norva::test {
 
@@ -29,6 +32,10 @@ forms::MessageAnswer ScriptedUserInterface::message(const QString& text, forms::
 
 int ScriptedUserInterface::showModal(QDialog& dialog)
 {
+    if (auto* progress = dynamic_cast<forms::ProgressWindow*>(&dialog)) {
+        progressSteps << progress->Etapa->text();
+        return onProgress ? onProgress(*progress) : progress->exec();
+    }
     return onModal ? onModal(dialog) : int(QDialog::Rejected);
 }
 

@@ -11,6 +11,10 @@ class QAbstractItemView;
 class QDialog;
 class QModelIndex;
 
+namespace norva::forms {
+class ProgressWindow;
+}
+
 namespace norva::test {
 
 // Answers every message box and modal window of the library and keeps what
@@ -34,6 +38,11 @@ public:
     QList<Message> messages;
     QList<forms::MessageAnswer> answers;  // taken in order; then OK or Yes
     std::function<int(QDialog&)> onModal;  // answers modal windows (default: Rejected)
+    // The progress windows of long steps, which close themselves when their
+    // step ends: run as for a person unless `onProgress` answers them; never
+    // handed to onModal.
+    std::function<int(forms::ProgressWindow&)> onProgress;
+    QStringList progressSteps;  // the step each one showed first
 
 private:
     forms::UserInterface* previous_;

@@ -130,7 +130,10 @@ TEST_F(PesquisaGlobal5Test, ASearchAcceptsASingleMatchAndOtherwiseMovesToTheGrid
             search(c.operador, c.value);
             if (!dialog->isVisible())
                 return;
-            EXPECT_EQ(QApplication::focusWidget(), dialog->DBGrid1) << c.value.toStdString();
+            // An empty grid leaves the focus where the next search is typed.
+            QWidget* const focus = c.descriptions.isEmpty() ? static_cast<QWidget*>(dialog->Word_Search)
+                                                            : static_cast<QWidget*>(dialog->DBGrid1);
+            EXPECT_EQ(QApplication::focusWidget(), focus) << c.value.toStdString();
             EXPECT_EQ(descriptions(), c.descriptions) << c.value.toStdString();
             if (dialog->DBGrid1->rowCount() > 0) {
                 EXPECT_EQ(dialog->DBGrid1->currentIndex().row(), 0);

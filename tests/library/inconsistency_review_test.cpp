@@ -98,16 +98,20 @@ TEST_F(InconsistencyReviewTest, NoRowsGiveAnEmptyGridAndOnePageWithHeaderAndFoot
     ASSERT_EQ(pages.size(), 1);
     for (const QString& text : {u"Relação Inconsistências Contabilização"_s, u"Empresa:"_s, u"Período:"_s,
                                 u"Documento"_s, u"Descrição"_s, u"Norva - Sistemas Corporativos - RB"_s,
-                                u"Emissão:"_s, QDate::currentDate().toString(shortDateFormat()), u"Pag.:"_s})
+                                u"Emissão:"_s, QDate::currentDate().toString(shortDateFormat()), u"Pág. 1 de 1"_s,
+                                u"Inconsistências: 0"_s})
         EXPECT_TRUE(pages[0].contains(text)) << text.toStdString();
 }
 
-TEST_F(InconsistencyReviewTest, RowsByDateThenKindInGridAndReport)
+// The grid lists the rows by date, then kind, as its statement orders them;
+// the report an auditor files lists them by date, then key (rows without a
+// key last).
+TEST_F(InconsistencyReviewTest, RowsByDateThenKindInTheGridAndByDateThenKeyInTheReport)
 {
     insert({1, day.addDays(1), "NF", u"DOC-D"_s, u"quarta"_s});
     insert({1, day, nullptr, u"DOC-C"_s, u"terceira"_s});
     insert({2, day, "NF", u"DOC-B"_s, u"segunda"_s, 123456});
-    insert({1, day, "CTE", u"DOC-A"_s, u"primeira"_s});
+    insert({1, day, "CTE", u"DOC-A"_s, u"primeira"_s, 999999});
     auto form = create();
 
     EXPECT_EQ(documents(*form), (QStringList{u"DOC-A"_s, u"DOC-B"_s, u"DOC-C"_s, u"DOC-D"_s}));
@@ -121,7 +125,7 @@ TEST_F(InconsistencyReviewTest, RowsByDateThenKindInGridAndReport)
     const QStringList pages = print(*form);
     ASSERT_EQ(pages.size(), 1);
     qsizetype previous = -1;
-    for (const QString& document : {u"DOC-A"_s, u"DOC-B"_s, u"DOC-C"_s, u"DOC-D"_s}) {
+    for (const QString& document : {u"DOC-B"_s, u"DOC-A"_s, u"DOC-C"_s, u"DOC-D"_s}) {
         const qsizetype at = pages[0].indexOf(document);
         EXPECT_GT(at, previous) << document.toStdString();
         previous = at;
@@ -216,7 +220,7 @@ TEST_F(InconsistencyReviewTest, PagesFollowEachOtherWithEveryRowAndTheirNumbers)
         SCOPED_TRACE(page);
         EXPECT_TRUE(pages[page].contains(u"Relação Inconsistências Contabilização"_s));
         EXPECT_TRUE(pages[page].contains(u"Norva - Sistemas Corporativos - RB"_s));
-        EXPECT_TRUE(pages[page].contains(QRegularExpression(u"Pag\\.:\\s+%1\\s*$"_s.arg(page + 1))));
+        EXPECT_TRUE(pages[page].contains(u"Pág. %1 de %2"_s.arg(page + 1).arg(pages.size())));
         printed += int(pages[page].count(QRegularExpression(u"\\bDOC\\d{3}\\b"_s)));
     }
     EXPECT_EQ(printed, 150);
@@ -281,7 +285,7 @@ TEST_F(InconsistencyReviewTest, ImprimeOpensThePrintDialogAndPrintsWhatItChose)
             shown = printDialog ? u"print dialog"_s : dialog.objectName();
             if (printDialog) {
                 EXPECT_EQ(printDialog->printer()->pageLayout().pageSize().id(), QPageSize::A4);
-                EXPECT_EQ(printDialog->printer()->docName(), u"Report"_s);
+                EXPECT_EQ(printDialog->printer()->docName(), u"Relação Inconsistências Contabilização"_s);
                 printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
                 printDialog->printer()->setOutputFileName(path);
             }
@@ -363,8 +367,107 @@ TEST_F(InconsistencyReviewTest, ThroughThePrintDialogEveryTextStandsWhereADirect
         return PdfWord{};
     };
     EXPECT_NEAR(at(u"Empresa:"_s).left, 6.35 + 0.794, 0.15);
-    EXPECT_NEAR(at(u"Relação"_s).top, 6.35 + 11.377, 0.3);
-    EXPECT_NEAR(at(u"DOC-IMPRESSO"_s).left, 6.35 + 86.519, 0.15);
+    EXPECT_NEAR(at(u"Relação"_s).top, 6.35 + 6.0, 0.3);
+    EXPECT_NEAR(at(u"DOC-IMPRESSO"_s).left, 6.35 + 84.0, 0.15);
+}
+
+// The header says whose rows they are and what became of the run, how many
+// there are, and each page which of how many it is; the PDF is titled as the
+// report.
+TEST_F(InconsistencyReviewTest, TheReportIsHeadedWithTheRowsScopeOutcomeAndCount)
+{
+    using Outcome = TF_ProcessarContabilizacaoInconsistencia::Outcome;
+    for (int row = 0; row < 3; ++row)
+        insert({1, day, "NF", u"DOC%1"_s.arg(row), u"x"_s});
+    struct Case {
+        const char* name;
+        Outcome outcome;
+        QString note;  // empty: none
+    };
+    for (const Case& c : {Case{"stored", Outcome::Stored, {}},
+                          Case{"simulated", Outcome::Simulated, u"SIMULAÇÃO — nada foi contabilizado"_s},
+                          Case{"online", Outcome::NothingPosted, u"Nada foi contabilizado"_s}}) {
+        SCOPED_TRACE(c.name);
+        auto form = create();
+        form->sEmpresaContabil = u"01-Indústria São João Ltda"_s;
+        form->sFilialContabil = u"( 02) Indústria São João Ltda - Filial"_s;
+        form->sOrigemContabil = u"( 03) Compras"_s;
+        form->sPeriodoContabil = u"01/12/2024 a 31/01/2025"_s;
+        form->outcome = c.outcome;
+        const QStringList pages = print(*form);
+        ASSERT_EQ(pages.size(), 1);
+        for (const QString& text : {u"01-Indústria São João Ltda"_s, u"( 02) Indústria São João Ltda - Filial"_s,
+                                    u"( 03) Compras"_s, u"01/12/2024 a 31/01/2025"_s, u"Inconsistências: 3"_s,
+                                    u"Pág. 1 de 1"_s, u"Filial:"_s, u"Origem:"_s})
+            EXPECT_TRUE(pages[0].contains(text)) << text.toStdString();
+        EXPECT_EQ(pages[0].contains(u"SIMULAÇÃO"_s), c.outcome == Outcome::Simulated);
+        if (!c.note.isEmpty())
+            EXPECT_TRUE(pages[0].contains(c.note)) << pages[0].toStdString();
+        EXPECT_EQ(pdfInfo(out_.filePath(u"relatorio.pdf"_s), u"Title"_s), u"Relação Inconsistências Contabilização"_s);
+    }
+}
+
+// The key and the kind stand in columns of their own, each under its heading,
+// and the bands fill the printable width of A4 and of Letter between equal
+// side margins: nothing passes the right margin, right-aligned texts end on
+// it.
+TEST_F(InconsistencyReviewTest, TheBandsFitA4AndLetterBetweenEqualMargins)
+{
+    QStringList words;
+    for (int word = 1; word <= 80; ++word)
+        words << u"palavra%1"_s.arg(word, 2, 10, QChar(u'0'));
+    insert({1, day, "NOTAFISCALDEENTRADA", u"DOC-1"_s, words.join(u' '), 999999999999});
+    auto form = create();
+    form->sEmpresaContabil = u"01-Indústria São João Ltda"_s;
+    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
+        SCOPED_TRACE(paper);
+        const QString path = out_.filePath(u"papel.pdf"_s);
+        QFile::remove(path);
+        ui_.onModal = [&](QDialog& dialog) {
+            auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+            EXPECT_NE(printDialog, nullptr);
+            if (!printDialog)
+                return int(QDialog::Rejected);
+            printDialog->printer()->setPageSize(QPageSize(paper));
+            printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            printDialog->printer()->setOutputFileName(path);
+            return int(QDialog::Accepted);
+        };
+        form->B_Imprime->click();
+        double paperWidth = 0;
+        const QList<PdfWord> printed = pdfWords(path, &paperWidth);
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_NEAR(paperWidth, QPageSize(paper).size(QPageSize::Millimeter).width(), 0.5);
+        const double rightMargin = paperWidth - 6.35;
+        const auto at = [&printed](const QString& text) {
+            for (const PdfWord& word : printed) {
+                if (word.text == text)
+                    return word;
+            }
+            ADD_FAILURE() << text.toStdString() << " is not printed";
+            return PdfWord{};
+        };
+        for (const PdfWord& word : printed)
+            EXPECT_LE(word.right, rightMargin + 0.2) << word.text.toStdString();
+        EXPECT_NEAR(at(u"Empresa:"_s).left, 6.35 + 0.794, 0.3);
+        // right-aligned: the title, the page number
+        EXPECT_NEAR(at(u"Contabilização"_s).right, rightMargin, 0.5);
+        EXPECT_EQ(printed.last().text, u"1"_s);  // "Pág. 1 de 1", painted last
+        EXPECT_NEAR(printed.last().right, rightMargin, 0.5);
+        // the description fills the line to the right margin
+        double widest = 0;
+        for (const PdfWord& word : printed) {
+            if (word.text.startsWith(u"palavra"_s))
+                widest = std::max(widest, word.right);
+        }
+        EXPECT_GT(widest, rightMargin - 15);
+        // key and kind apart, under their headings
+        const PdfWord key = at(u"999999999999"_s);
+        const PdfWord kind = at(u"NOTAFISCALDEENTRADA"_s);
+        EXPECT_LT(key.right + 1.5, kind.left);
+        EXPECT_NEAR(at(u"Chave"_s).right, key.right, 0.3);
+        EXPECT_NEAR(at(u"Espécie"_s).left, kind.left, 0.3);
+    }
 }
 
 TEST_F(InconsistencyReviewTest, AFailureToOpenTheListLeavesNoForm)

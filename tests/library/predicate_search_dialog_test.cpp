@@ -71,15 +71,43 @@ TEST(MarkedStatement, Predicado)
         EXPECT_EQ(search::predicate(c.operador, c.valor), c.expected) << c.operador.toStdString();
 }
 
-TEST(MarkedStatement, FilterLinesByLetterCase)
+TEST(MarkedStatement, FilterLinesByLetterCaseForTextAndByValueForNumbersAndDates)
 {
     using search::LetterCase;
-    EXPECT_EQ(search::filterLine(u"DESCRICAO"_s, LetterCase::Upper, u"="_s, u"Caixa"_s),
-              u"WHERE Upper(\"DESCRICAO\") = 'CAIXA' "_s);
-    EXPECT_EQ(search::filterLine(u"DESCRICAO"_s, LetterCase::Lower, u"Iniciado"_s, u"Caixa"_s),
-              u"WHERE Lower(\"DESCRICAO\") LIKE 'caixa%' "_s);
-    EXPECT_EQ(search::filterLine(u"DESCRICAO"_s, LetterCase::Identical, u"Finalizado"_s, u"Caixa"_s),
-              u"WHERE \"DESCRICAO\" LIKE '%Caixa' "_s);
+    using search::ValueKind;
+    const search::FilterColumn descricao{u"DESCRICAO"_s, ValueKind::Text};
+    const search::FilterColumn valor{u"VALOR"_s, ValueKind::Number};
+    const search::FilterColumn data{u"DATA"_s, ValueKind::Date};
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    struct Case {
+        search::FilterColumn column;
+        LetterCase letterCase;
+        QString operador;
+        QString value;
+        QString expected;
+    };
+    const Case cases[] = {
+        {descricao, LetterCase::Upper, u"="_s, u"Caixa"_s, u"WHERE Upper(\"DESCRICAO\") = 'CAIXA' "_s},
+        {descricao, LetterCase::Lower, u"Iniciado"_s, u"Caixa"_s, u"WHERE Lower(\"DESCRICAO\") LIKE 'caixa%' "_s},
+        {descricao, LetterCase::Identical, u"Finalizado"_s, u"Caixa"_s, u"WHERE \"DESCRICAO\" LIKE '%Caixa' "_s},
+        // The letter case means nothing to a number: it compares as a number.
+        {valor, LetterCase::Upper, u">"_s, u"49000"_s, u"WHERE \"VALOR\" > 49000 "_s},
+        {valor, LetterCase::Lower, u"<="_s, u" 49000,5 "_s, u"WHERE \"VALOR\" <= 49000.5 "_s},
+        {valor, LetterCase::Identical, u"="_s, u"49.000,50"_s, u"WHERE \"VALOR\" = 49000.5 "_s},
+        {valor, LetterCase::Upper, u"Contendo"_s, u"6007,3"_s, u"WHERE TO_CHAR(\"VALOR\") LIKE '%6007.3%' "_s},
+        // What is no number reaches the database as a literal, for it to refuse.
+        {valor, LetterCase::Upper, u"="_s, u"1' OR '1'='1"_s, u"WHERE \"VALOR\" = '1'' OR ''1''=''1' "_s},
+        {data, LetterCase::Upper, u">="_s, u"01/03/2025"_s,
+         u"WHERE TRUNC(\"DATA\") >= TO_DATE('01/03/2025', 'DD/MM/YYYY') "_s},
+        {data, LetterCase::Upper, u"Contendo"_s, u"/03/"_s,
+         u"WHERE TO_CHAR(\"DATA\", 'DD/MM/YYYY') LIKE '%/03/%' "_s},
+    };
+    const QLocale before;
+    QLocale::setDefault(brazil);
+    for (const Case& c : cases)
+        EXPECT_EQ(search::filterLine(c.column, c.letterCase, c.operador, c.value), c.expected)
+            << c.operador.toStdString() << ' ' << c.value.toStdString();
+    QLocale::setDefault(before);
 }
 
 class PesquisaGlobal2Test : public SearchDialogTest {
@@ -243,6 +271,78 @@ TEST_F(PesquisaGlobal2Test, FailuresOfTheFirstOpeningAndOfTheResultFieldReachThe
     EXPECT_EQ(modalCalls, 1);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(dialog->Query.isActive());
+}
+
+// Numbers and dates compare as what they are, whatever the letter case
+// chosen (under "Maiúsculas" a number turned into text would put 6007.39 above
+// 49000); a typed amount may carry the workstation's decimal comma.
+TEST_F(PesquisaGlobal2Test, NumbersAndDatesCompareAsNumbersAndDatesWhateverTheLetterCase)
+{
+    const QString movements = u"SELECT ID_INTEGRACAO_CONTABIL, DATA_MOVIMENTO, VALOR, HISTORICO "
+                              u"FROM NORVA_FIS.INTEGRACAO_CONTABIL WHERE CODIGO_EMPRESA = 1"_s;
+    const auto count = [&](const QString& condition) {
+        data::Query query;
+        query.setSql({u"SELECT COUNT(*) N FROM ("_s + movements + u") WHERE "_s + condition});
+        query.open();
+        return query.fieldByName(u"N"_s).asInteger();
+    };
+    struct Case {
+        int field;  // 0-based, in ComboBox1
+        QString operador;
+        QString value;
+        QString condition;  // the same rows, as a statement says it
+    };
+    const Case cases[] = {
+        {2, u">"_s, u"49000"_s, u"VALOR > 49000"_s},
+        {2, u">="_s, u"49.000,5"_s, u"VALOR >= 49000.5"_s},
+        {2, u"<"_s, u"692,18"_s, u"VALOR < 692.18"_s},
+        {1, u">="_s, u"01/03/2025"_s, u"DATA_MOVIMENTO >= DATE '2025-03-01'"_s},
+        {1, u"="_s, u"03/03/2025"_s, u"TRUNC(DATA_MOVIMENTO) = DATE '2025-03-03'"_s},
+        {1, u"Contendo"_s, u"/03/2025"_s,
+         u"DATA_MOVIMENTO >= DATE '2025-03-01' AND DATA_MOVIMENTO < DATE '2025-04-01'"_s},
+    };
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    for (QRadioButton* TF_PesquisaGlobal2::*letterCase :
+         {&TF_PesquisaGlobal2::RadioMaiuscula, &TF_PesquisaGlobal2::RadioMinuscula,
+          &TF_PesquisaGlobal2::RadioIdentico}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((c.operador + u' ' + c.value).toStdString());
+            const int expected = count(c.condition);
+            EXPECT_GT(count(u"1 = 1"_s), expected);  // the filter narrows
+            onModal([&](QDialog&) {
+                dialog->ComboBox1->setCurrentIndex(c.field);
+                search(dialog->*letterCase, c.operador, c.value);
+                dialog->DBGrid1->rows().fetchAll();
+                EXPECT_EQ(dialog->DBGrid1->rowCount(), expected);
+                dialog->B_Cancela->click();
+            });
+            search::F_PesquisaGlobal2().Open(movements, 1, 3, 1, search::pgWordSearch);
+        }
+    }
+    QLocale::setDefault(before);
+    EXPECT_TRUE(ui_.messages.isEmpty()) << ui_.texts().join(u'\n').toStdString();
+}
+
+// Esc with a list open closes only the list, as everywhere else; the next Esc
+// cancels the dialog.
+TEST_F(PesquisaGlobal2Test, EscWithAListOpenClosesOnlyTheList)
+{
+    onModal([this](QDialog&) {
+        for (QComboBox* list : {dialog->ComboBox1, dialog->ComboBox2}) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            const int chosen = list->currentIndex();
+            list->setFocus();
+            list->showPopup();
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(list->currentIndex(), chosen);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(open().isNull());
 }
 
 }  // namespace

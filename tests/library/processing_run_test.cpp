@@ -2,6 +2,10 @@
 // demo database: the period checks, the structure and fiscal-year pre-checks,
 // the confirmed run, the review offer and the simulated run.
 #include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QThread>
 #include <QCryptographicHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -13,9 +17,12 @@
 #include "LibraryFixture.h"
 #include "data/Database.h"
 #include "data/Query.h"
+#include "data/ValueText.h"
+#include "forms/BackgroundWork.h"
 #include "forms/DateEdit.h"
 #include "forms/LookupComboBox.h"
 #include "host/FailureHandler.h"
+#include "norva/engine/Routines.h"
 #include "posting/U_ProcessarContabilizacao.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 #include "posting/U_ValidacaoEstruturaPlanoContas.h"
@@ -50,6 +57,10 @@ struct Shown {
     int rows = -1;  // review: rows of its list
     QString company;
     QString period;
+    QString branch;
+    QString origin;
+    TF_ProcessarContabilizacaoInconsistencia::Outcome outcome = TF_ProcessarContabilizacaoInconsistencia::Outcome::Stored;
+    QString heading;  // above its list
 };
 
 class ProcessingRunTest : public DemoLibraryTest {
@@ -64,8 +75,11 @@ protected:
                 return dialog.exec();
             }
             auto& review = dynamic_cast<TF_ProcessarContabilizacaoInconsistencia&>(dialog);
+            review.show();  // its heading is written when it is shown
             shown_.append({review.objectName(), review.DS_Inconsistencia.rowCount(), review.sEmpresaContabil,
-                           review.sPeriodoContabil});
+                           review.sPeriodoContabil, review.sFilialContabil, review.sOrigemContabil, review.outcome,
+                           review.Cabecalho->text()});
+            review.hide();
             return int(QDialog::Rejected);
         };
     }
@@ -134,6 +148,16 @@ protected:
         return tables.join(u',') + u':' + QString::fromLatin1(digest.result().toHex());
     }
 
+    // What each message said first: the screen's own text, without the lines
+    // added under it.
+    QStringList said() const
+    {
+        QStringList first;
+        for (const ScriptedUserInterface::Message& message : ui_.messages)
+            first << message.text.section(u"\n\n"_s, 0, 0);
+        return first;
+    }
+
     QList<Shown> shown_;
 };
 
@@ -159,7 +183,7 @@ TEST_F(ProcessingRunTest, ThePeriodChecksStopBeforeTheDatabase)
         TF_ProcessarContabilizacao& screen = open(7, c.start, c.end);
         screen.V_EstruturaPlanoContaValida = 3;
         screen.b_processar->click();
-        EXPECT_EQ(ui_.texts(), c.texts);
+        EXPECT_EQ(said(), c.texts);
         if (c.texts.first() != confirma) {
             EXPECT_EQ(ui_.messages.first().icon, MessageIcon::Error);
             EXPECT_EQ(ui_.messages.first().buttons, MessageButtons::Ok);
@@ -185,7 +209,7 @@ TEST_F(ProcessingRunTest, AConfirmedRunPostsOffersItsInconsistenciesAndReportsCo
     if (left > 0)
         expected << visualizar;
     expected << concluido;
-    EXPECT_EQ(ui_.texts(), expected);
+    EXPECT_EQ(said(), expected);
     ASSERT_EQ(shown_.size(), left > 0 ? 1 : 0);
     if (left > 0) {
         EXPECT_EQ(shown_[0].rows, left);
@@ -247,7 +271,7 @@ TEST_F(ProcessingRunTest, TheBranchAndOriginKeysReachTheProcedureAsTheListsHoldT
         EXPECT_GE(screen.DBLookupComboBox2->currentIndex(), 0);
         EXPECT_GE(screen.DBLookupComboBox3->currentIndex(), 0);
         screen.b_processar->click();
-        EXPECT_TRUE(ui_.texts().contains(concluido)) << ui_.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(said().contains(concluido)) << said().join(u'\n').toStdString();
         const QStringList scopes = postedScopes();
         EXPECT_FALSE(scopes.isEmpty());
         for (const QString& scope : scopes)
@@ -280,7 +304,7 @@ TEST_F(ProcessingRunTest, AFailingRunEndsWithoutReviewOrCompletion)
     const double before = postings();
     screen.b_processar->click();
     ASSERT_EQ(ui_.messages.size(), 2);
-    EXPECT_EQ(ui_.messages[0].text, confirma);
+    EXPECT_EQ(said()[0], confirma);
     EXPECT_TRUE(ui_.messages[1].text.contains(u"CTB_ONLINE"_s));
     EXPECT_TRUE(shown_.isEmpty());
     EXPECT_EQ(postings(), before);
@@ -294,12 +318,51 @@ TEST_F(ProcessingRunTest, AnOnlinePostingFailureEndsInTheReviewThroughTheErrorDi
     TF_ProcessarContabilizacao& screen = open(7, {2025, 1, 1}, {2025, 12, 31});
     const double before = postings();
     screen.b_processar->click();
-    EXPECT_EQ(ui_.texts(), QStringList{confirma});
+    EXPECT_EQ(said(), QStringList{confirma});
     ASSERT_EQ(shown_.size(), 1);
     EXPECT_EQ(shown_[0].window, u"F_ProcessarContabilizacaoInconsistencia"_s);
     EXPECT_GT(shown_[0].rows, 0);
+    // Above its list: nothing was posted, and why; under the run's scope.
+    EXPECT_EQ(shown_[0].outcome, TF_ProcessarContabilizacaoInconsistencia::Outcome::NothingPosted);
+    EXPECT_TRUE(shown_[0].heading.contains(u"Nada foi contabilizado: a empresa contabiliza online"_s))
+        << shown_[0].heading.toStdString();
+    EXPECT_EQ(shown_[0].company, screen.companyText());
+    EXPECT_EQ(shown_[0].period, u"01/01/2025 a 31/12/2025"_s);
     EXPECT_EQ(postings(), before);
     EXPECT_EQ(inconsistencies(), 0);  // shown, then forgotten
+}
+
+// The completion says how many entries the run posted and their total; the
+// confirmation of a re-run says how many entries of the period it replaces.
+TEST_F(ProcessingRunTest, TheMessagesSayWhatWasPostedAndWhatARerunReplaces)
+{
+    const auto journal = [] {
+        data::Query query;
+        query.setSql({u"select count(*) n, nvl(sum(valor), 0) v from norva_fis.lancamento_contabil "
+                      u"where codigo_empresa = 4 and data_lancamento between date '2025-01-01' and date '2025-12-31'"_s});
+        query.open();
+        return std::pair{query.fieldByName(u"n"_s).asFloat(), query.fieldByName(u"v"_s).asFloat()};
+    };
+    const auto entries = [](std::pair<double, double> posted) {
+        return QLocale().toString(qlonglong(posted.first)) + u" lançamentos contabilizados"_s;
+    };
+    ASSERT_EQ(journal().first, 0);
+    TF_ProcessarContabilizacao& screen = open(4, {2025, 1, 1}, {2025, 12, 31});
+    screen.b_processar->click();
+    const auto posted = journal();
+    ASSERT_GT(posted.first, 1);
+    ASSERT_GE(ui_.messages.size(), 2);
+    EXPECT_EQ(ui_.messages.first().text, confirma);  // nothing to replace
+    EXPECT_EQ(ui_.messages.last().text, concluido + u"\n\n"_s + entries(posted) + u", no valor total de "_s +
+                                           data::numberText(posted.second, 2) + u'.');
+
+    ui_.messages.clear();
+    ui_.answers = {MessageAnswer::No};
+    screen.b_processar->click();
+    ASSERT_EQ(ui_.messages.size(), 1);
+    EXPECT_EQ(ui_.messages[0].text, confirma + u"\n\nEste período já tem "_s + entries(posted) +
+                                        u" para a empresa, filial e origem escolhidas, no valor total de "_s +
+                                        data::numberText(posted.second, 2) + u", que o processamento substituirá."_s);
 }
 
 TEST_F(ProcessingRunTest, DecliningTheConfirmationWritesNothing)
@@ -309,7 +372,7 @@ TEST_F(ProcessingRunTest, DecliningTheConfirmationWritesNothing)
     const double before = postings();
     ui_.answers = {MessageAnswer::No};
     screen.b_processar->click();
-    EXPECT_EQ(ui_.texts(), QStringList{confirma});
+    EXPECT_EQ(said(), QStringList{confirma});
     EXPECT_EQ(postings(), before);
     EXPECT_EQ(inconsistencies(), 0);  // cleared by the fiscal-year pre-check
     EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
@@ -339,7 +402,7 @@ TEST_F(ProcessingRunTest, AFiscalYearClosingStopsTheRunWithItsOneRow)
         TF_ProcessarContabilizacao& screen = open(c.company, c.start, c.end);
         screen.b_processar->click();
         if (c.stops) {
-            EXPECT_EQ(ui_.texts(), QStringList{visualizar});
+            EXPECT_EQ(said(), QStringList{visualizar});
             EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 1);
             EXPECT_EQ(inconsistencies(), 1);
             data::Query row;
@@ -354,7 +417,7 @@ TEST_F(ProcessingRunTest, AFiscalYearClosingStopsTheRunWithItsOneRow)
             ASSERT_EQ(shown_.size(), 1);
             EXPECT_EQ(shown_[0].rows, 1);
         } else {
-            EXPECT_TRUE(ui_.texts().contains(confirma)) << ui_.texts().join(u'\n').toStdString();
+            EXPECT_TRUE(said().contains(confirma)) << said().join(u'\n').toStdString();
             EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
         }
         delete &screen;
@@ -366,7 +429,7 @@ TEST_F(ProcessingRunTest, DecliningTheReviewAfterAPreCheckStillStops)
     TF_ProcessarContabilizacao& screen = open(7, {2024, 12, 1}, {2024, 12, 31});
     ui_.answers = {MessageAnswer::No};
     screen.b_processar->click();
-    EXPECT_EQ(ui_.texts(), QStringList{visualizar});
+    EXPECT_EQ(said(), QStringList{visualizar});
     EXPECT_TRUE(shown_.isEmpty());
     EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 1);
 }
@@ -394,7 +457,7 @@ TEST_F(ProcessingRunTest, InvalidAccountsRunTheValidationAndStopWhileRowsRemain)
         if (c.validation)
             expected << concluded;
         expected << (c.stops ? visualizar : confirma);
-        EXPECT_EQ(ui_.texts().mid(0, expected.size()), expected);
+        EXPECT_EQ(said().mid(0, expected.size()), expected);
         ASSERT_FALSE(shown_.isEmpty() && c.validation);
         EXPECT_EQ(!shown_.isEmpty() && shown_[0].window == u"F_ValidacaoEstruturaPlanoContas"_s, c.validation);
         if (c.stops) {
@@ -417,36 +480,90 @@ TEST_F(ProcessingRunTest, InconsistenciesShowStoredRowsAfterAPreCheckStopAndSimu
     screen.b_processar->click();
     ASSERT_EQ(screen.V_EstruturaPlanoContaValida, 1);
 
-    // Changing the period keeps the pending rows.
-    screen.EditDataInicial->setDate({2025, 1, 1});
-    screen.EditDataFinal->setDate({2025, 12, 31});
     shown_.clear();
     ui_.messages.clear();
     screen.b_inconsitencia->click();
     EXPECT_TRUE(ui_.messages.isEmpty());
-    ASSERT_EQ(shown_.size(), 1) << ui_.texts().join(u'\n').toStdString();
+    ASSERT_EQ(shown_.size(), 1) << said().join(u'\n').toStdString();
     EXPECT_EQ(shown_[0].rows, 1);
-    EXPECT_EQ(shown_[0].period, u"01/01/2025 a 31/12/2025"_s);
+    EXPECT_EQ(shown_[0].outcome, TF_ProcessarContabilizacaoInconsistencia::Outcome::Stored);
     EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 1);
     EXPECT_EQ(inconsistencies(), 1);  // rolled back, as it was
 
     // With nothing pending, a simulated run that leaves nothing behind.
-    screen.V_EstruturaPlanoContaValida = 0;
+    screen.EditDataInicial->setDate({2025, 1, 1});
+    screen.EditDataFinal->setDate({2025, 12, 31});
+    EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
     const double before = postings();
     shown_.clear();
     screen.b_inconsitencia->click();
-    EXPECT_TRUE(ui_.messages.isEmpty()) << ui_.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(ui_.messages.isEmpty()) << said().join(u'\n').toStdString();
     ASSERT_EQ(shown_.size(), 1);
     const int simulated = shown_[0].rows;
     EXPECT_GT(simulated, 0);
+    EXPECT_EQ(shown_[0].outcome, TF_ProcessarContabilizacaoInconsistencia::Outcome::Simulated);
+    EXPECT_TRUE(shown_[0].heading.contains(u"SIMULAÇÃO — nada foi contabilizado"_s)) << shown_[0].heading.toStdString();
     EXPECT_EQ(inconsistencies(), 1);
     EXPECT_EQ(postings(), before);
 
     // The simulation showed what a real run leaves.
     screen.b_processar->click();
-    EXPECT_TRUE(ui_.texts().contains(concluido));
+    EXPECT_TRUE(said().contains(concluido));
     EXPECT_GT(postings(), before);
     EXPECT_EQ(inconsistencies(), simulated);
+}
+
+// The rows a stopped pre-check left belong to the scope that left them: they
+// are shown under that scope's heading, and any change of company, branch,
+// period or origin lets them go, so that the next "Inconsistências" simulates
+// the scope shown.
+TEST_F(ProcessingRunTest, PendingRowsAreShownUnderTheirScopeUntilTheScopeChanges)
+{
+    const struct {
+        const char* name;
+        std::function<void(TF_ProcessarContabilizacao&)> change;
+    } changes[] = {
+        {"start date", [](TF_ProcessarContabilizacao& s) { s.EditDataInicial->setDate({2024, 11, 30}); }},
+        {"end date", [](TF_ProcessarContabilizacao& s) { s.EditDataFinal->setDate({2025, 1, 31}); }},
+        {"company", [](TF_ProcessarContabilizacao& s) { s.DBLookupComboBox1->setKeyValue(5); }},
+        {"branch", [](TF_ProcessarContabilizacao& s) { s.DBLookupComboBox2->setKeyValue(1); }},
+        {"origin", [](TF_ProcessarContabilizacao& s) { s.DBLookupComboBox3->setKeyValue(2); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        // company 7's closing of 2024 stops the run
+        TF_ProcessarContabilizacao& screen = open(7, {2024, 12, 1}, {2024, 12, 31});
+        const QString company = screen.companyText();
+        ui_.answers = {MessageAnswer::No};
+        screen.b_processar->click();
+        ASSERT_EQ(screen.V_EstruturaPlanoContaValida, 1);
+
+        shown_.clear();
+        screen.b_inconsitencia->click();
+        ASSERT_EQ(shown_.size(), 1);
+        EXPECT_EQ(shown_[0].outcome, TF_ProcessarContabilizacaoInconsistencia::Outcome::Stored);
+        EXPECT_EQ(shown_[0].company, company);
+        EXPECT_EQ(shown_[0].branch, u"<Todas>"_s);
+        EXPECT_EQ(shown_[0].origin, u"<Todas>"_s);
+        EXPECT_EQ(shown_[0].period, u"01/12/2024 a 31/12/2024"_s);
+        EXPECT_EQ(shown_[0].heading, u"Empresa: "_s + company +
+                                         u"    Filial: <Todas>    Origem: <Todas>    Período: 01/12/2024 a 31/12/2024"_s);
+
+        c.change(screen);
+        EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
+        shown_.clear();
+        ui_.messages.clear();
+        screen.b_inconsitencia->click();
+        ASSERT_EQ(shown_.size(), 1) << said().join(u'\n').toStdString();
+        EXPECT_EQ(shown_[0].outcome, TF_ProcessarContabilizacaoInconsistencia::Outcome::Simulated);
+        EXPECT_EQ(shown_[0].company, screen.companyText());
+        EXPECT_EQ(shown_[0].branch, screen.DBLookupComboBox2->currentText());
+        EXPECT_EQ(shown_[0].origin, screen.DBLookupComboBox3->currentText());
+        const QString format = application_->shortDateFormat();
+        EXPECT_EQ(shown_[0].period,
+                  screen.periodStart().toString(format) + u" a "_s + screen.periodEnd().toString(format));
+        delete &screen;
+    }
 }
 
 TEST_F(ProcessingRunTest, DecliningTheReviewAfterACompletedRunOnlySkipsIt)
@@ -455,7 +572,7 @@ TEST_F(ProcessingRunTest, DecliningTheReviewAfterACompletedRunOnlySkipsIt)
     TF_ProcessarContabilizacao& screen = open(1, {2025, 1, 1}, {2025, 12, 31});
     ui_.answers = {MessageAnswer::Ok, MessageAnswer::Yes, MessageAnswer::No};
     screen.b_processar->click();
-    EXPECT_EQ(ui_.texts(), (QStringList{u"Validação da Estrutura do Plano de Contas Concluído."_s, confirma, visualizar, concluido}));
+    EXPECT_EQ(said(), (QStringList{u"Validação da Estrutura do Plano de Contas Concluído."_s, confirma, visualizar, concluido}));
     ASSERT_EQ(shown_.size(), 1);
     EXPECT_EQ(shown_[0].window, u"F_ValidacaoEstruturaPlanoContas"_s);
     EXPECT_EQ(screen.V_EstruturaPlanoContaValida, 0);
@@ -512,7 +629,7 @@ TEST_F(ProcessingRunTest, ASimulatedRunLeavesEveryTableAsItWas)
     const QString before = everyTable();
     ui_.answers = {MessageAnswer::Ok, MessageAnswer::Yes, MessageAnswer::No};
     screen.b_processar->click();
-    EXPECT_TRUE(ui_.texts().contains(concluido));
+    EXPECT_TRUE(said().contains(concluido));
     EXPECT_NE(everyTable(), before);
 }
 
@@ -536,11 +653,64 @@ TEST_F(ProcessingRunTest, WithNoCompanyChosenBothActionsStopBeforeAnyStatement)
         ui_.messages.clear();
         screen.EditDataFinal->setFocus();
         (screen.*c.button)->click();
-        EXPECT_EQ(ui_.texts(), QStringList{informarFilial});
+        EXPECT_EQ(said(), QStringList{informarFilial});
         EXPECT_EQ(ui_.messages.first().icon, MessageIcon::Error);
         EXPECT_EQ(screen.focusWidget(), screen.DBLookupComboBox1);
         EXPECT_TRUE(shown_.isEmpty());
         EXPECT_EQ(everyTable(), before);
+    }
+}
+
+// A screen that never looks frozen: the database's long steps run while the
+// user-interface thread goes on (the progress window's clock advances), with
+// the busy cursor; the window names the step and closes itself at its end.
+TEST_F(ProcessingRunTest, WhileTheProcedureRunsAProgressWindowShowsTheStepAndTheTimeGoingBy)
+{
+    const QString procedure = u"NORVA_FIS.PKG_CONTABILIZACAO.GERA_CONTABILIZACAO"_s;
+    const engine::Routine original = *engine::Routines::find(procedure);
+    engine::Routines::addProcedure(procedure, 5, 5, [&original](engine::Connection& connection,
+                                                                const QVariantList& arguments) {
+        QThread::msleep(1300);
+        return original.body(connection, arguments);
+    });
+    const auto restore = qScopeGuard([&] { engine::Routines::addProcedure(procedure, 5, 5, original.body); });
+
+    struct Seen {
+        QString step;
+        bool busy = false;
+        bool ticked = false;     // the clock went on while the step ran
+        bool stayedOpen = false;  // Esc while it runs
+    };
+    QList<Seen> seen;
+    ui_.onProgress = [&](forms::ProgressWindow& window) {
+        Seen now{window.Etapa->text(), QGuiApplication::overrideCursor() &&
+                                           QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor};
+        if (now.step.startsWith(u"Gerando"_s) || now.step.startsWith(u"Simulando"_s)) {
+            window.show();
+            now.ticked = QTest::qWaitFor([&] { return window.Tempo->text().endsWith(u"0:01"_s); }, 5000);
+            QTest::keyClick(&window, Qt::Key_Escape);
+            now.stayedOpen = window.isVisible();
+        }
+        seen << now;
+        return window.exec();
+    };
+    TF_ProcessarContabilizacao& screen = open(4, {2025, 1, 1}, {2025, 12, 31});
+    screen.b_processar->click();
+    EXPECT_TRUE(said().contains(concluido)) << said().join(u'\n').toStdString();
+    screen.b_inconsitencia->click();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    QStringList steps;
+    for (const Seen& step : std::as_const(seen)) {
+        steps << step.step;
+        EXPECT_TRUE(step.busy) << step.step.toStdString();
+    }
+    EXPECT_EQ(steps, (QStringList{u"Verificando a estrutura do plano de contas…"_s, u"Gerando a contabilização…"_s,
+                                  u"Simulando a contabilização…"_s, u"Desfazendo a simulação…"_s}));
+    for (const int running : {1, 2}) {
+        ASSERT_LT(running, seen.size());
+        EXPECT_TRUE(seen[running].ticked) << seen[running].step.toStdString();
+        EXPECT_TRUE(seen[running].stayedOpen) << seen[running].step.toStdString();
     }
 }
 

@@ -55,7 +55,7 @@ public:
         if (buttons == MessageButtons::YesNo) {
             // By default a run is confirmed and its review declined.
             answer = !answers.isEmpty() ? answers.takeFirst()
-                                        : (text == confirma ? MessageAnswer::Yes : MessageAnswer::No);
+                                        : (text.startsWith(confirma) ? MessageAnswer::Yes : MessageAnswer::No);
         }
         asked.append({text, QMessageBox::NoIcon, {}});
         const qsizetype index = asked.size() - 1;
@@ -433,8 +433,9 @@ TEST_F(ProcessingScopeTest, TheRunsMessagesShowTheIconOfTheirKind)
         boxes_->asked.clear();
         click(screen.b_processar);
         QList<std::pair<QString, Icon>> shown;
+        // The box's own text, without the lines added under it.
         for (const AnsweredMessageBoxes::Asked& asked : std::as_const(boxes_->asked))
-            shown.append({asked.text, asked.icon});
+            shown.append({asked.text.section(u"\n\n"_s, 0, 0), asked.icon});
         EXPECT_EQ(shown, c.shown);
         delete &screen;
     }

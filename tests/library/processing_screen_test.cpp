@@ -330,5 +330,28 @@ TEST_F(ProcessingScreenTest, AFailingCompanyChangeLeavesTheBranchSelectorAsItWas
     EXPECT_EQ(ui_.messages.size(), 2);
 }
 
+// Esc with a selector's list open closes only the list, as everywhere else;
+// the next Esc closes the screen.
+TEST_F(ProcessingScreenTest, EscWithADropDownOpenClosesOnlyTheList)
+{
+    setCurrentCompany(1);
+    TF_ProcessarContabilizacao& screen = open();
+    QApplication::setActiveWindow(&screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    for (forms::LookupComboBox* selector : {screen.DBLookupComboBox3, screen.DBLookupComboBox1}) {
+        SCOPED_TRACE(selector->objectName().toStdString());
+        const QVariant key = selector->keyValue();
+        selector->setFocus();
+        selector->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_TRUE(screen.isVisible());
+        EXPECT_EQ(selector->keyValue(), key);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(screen.isVisible());
+}
+
 }  // namespace
 }  // namespace norva::test

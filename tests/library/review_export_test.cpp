@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -39,8 +40,9 @@ TEST_F(ReviewExportTest, TheSaveDialogChoosesTheFileAndItsType)
     insert({1, day, "NF", u"DOC-1"_s, u"primeira"_s, 42});
     auto form = create();
     EXPECT_EQ(form->B_Exportar->text(), u"E&xportar"_s);
-    const QString csv = u"Texto separado por vírgulas (*.csv)"_s;
+    const QString csv = u"Texto separado por ponto e vírgula (*.csv)"_s;
     const QString xlsx = u"Pasta de trabalho do Excel (*.xlsx)"_s;
+    const QString pdf = u"Documento PDF (*.pdf)"_s;
     struct Case {
         const char* name;
         QString filter;
@@ -52,16 +54,14 @@ TEST_F(ReviewExportTest, TheSaveDialogChoosesTheFileAndItsType)
         {"cancelled", xlsx, u"nada.xlsx"_s, QDialog::Rejected, {}},
         {"a spreadsheet", xlsx, u"planilha.xlsx"_s, QDialog::Accepted, u"planilha.xlsx"_s},
         {"CSV chosen, the suffix left out", csv, u"texto"_s, QDialog::Accepted, u"texto.csv"_s},
+        {"the report as PDF", pdf, u"relatorio"_s, QDialog::Accepted, u"relatorio.pdf"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui_.onModal = [&](QDialog& dialog) {
             auto& save = dynamic_cast<QFileDialog&>(dialog);
             EXPECT_EQ(save.acceptMode(), QFileDialog::AcceptSave);
-            EXPECT_EQ(save.nameFilters(), (QStringList{xlsx, csv}));
-            // It opens in the user's folders, not the host's working folder.
-            EXPECT_TRUE(save.directory().absolutePath().startsWith(QDir::homePath()))
-                << save.directory().absolutePath().toStdString();
+            EXPECT_EQ(save.nameFilters(), (QStringList{xlsx, csv, pdf}));
             save.selectNameFilter(c.filter);
             emit save.filterSelected(c.filter);
             save.setDirectory(out_.path());
@@ -77,8 +77,59 @@ TEST_F(ReviewExportTest, TheSaveDialogChoosesTheFileAndItsType)
         const QByteArray written = read(c.written);
         if (c.written.endsWith(u".csv"_s))
             EXPECT_TRUE(written.contains("1,2024-03-15,42,NF,DOC-1,primeira")) << written.toStdString();
+        else if (c.written.endsWith(u".pdf"_s))
+            EXPECT_TRUE(pdfPages(out_.filePath(c.written)).join(QString()).contains(u"DOC-1"_s));
         else
             EXPECT_TRUE(written.startsWith("PK")) << "not a zip";
+    }
+}
+
+// The save dialog proposes a name that says what the file holds and whose
+// rows they are, first in the user's folders, then in the folder saved to
+// last.
+TEST_F(ReviewExportTest, TheSaveDialogProposesANameWithTheScopeAndRemembersTheFolder)
+{
+    using Outcome = TF_ProcessarContabilizacaoInconsistencia::Outcome;
+    insert({1, day, "NF", u"DOC-1"_s, u"primeira"_s, 42});
+    struct Case {
+        const char* name;
+        QString branch;
+        QString origin;
+        Outcome outcome;
+        QString proposed;
+    };
+    const Case cases[] = {
+        {"all branches and origins", u"<Todas>"_s, u"<Todas>"_s, Outcome::Stored,
+         u"inconsistencias_empresa01_2024-12-01_a_2025-01-31.xlsx"_s},
+        {"a branch and an origin of a simulation", u"( 02) Filial Manaus"_s, u"( 03) Compras"_s, Outcome::Simulated,
+         u"simulacao-inconsistencias_empresa01_filial02_origem03_2024-12-01_a_2025-01-31.xlsx"_s},
+        {"the head office", u"<Matriz>"_s, QString(), Outcome::Stored,
+         u"inconsistencias_empresa01_matriz_2024-12-01_a_2025-01-31.xlsx"_s},
+    };
+    QString folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = create();
+        form->sEmpresaContabil = u" 01-Indústria São João Ltda"_s;
+        form->sPeriodoContabil = u"01/12/2024 a 31/01/2025"_s;
+        form->sFilialContabil = c.branch;
+        form->sOrigemContabil = c.origin;
+        form->outcome = c.outcome;
+        ui_.onModal = [&](QDialog& dialog) {
+            auto& save = dynamic_cast<QFileDialog&>(dialog);
+            const QFileInfo proposed(save.selectedFiles().value(0));
+            EXPECT_EQ(proposed.fileName(), c.proposed);
+            folder = proposed.absolutePath();
+            save.selectFile(out_.filePath(u"salvo.xlsx"_s));
+            return int(QDialog::Accepted);
+        };
+        form->B_Exportar->click();
+        if (c.name == cases[0].name) {
+            // It opens in the user's folders, not the host's working folder.
+            EXPECT_TRUE(folder.startsWith(QDir::homePath())) << folder.toStdString();
+        } else {
+            EXPECT_EQ(folder, QDir(out_.path()).absolutePath());
+        }
     }
 }
 

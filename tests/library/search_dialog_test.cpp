@@ -97,6 +97,53 @@ TEST_F(PesquisaGlobalTest, AcceptingWithNoRowReturnsNullAndEveryResultNull)
         EXPECT_TRUE(search::F_PesquisaGlobal().GetResults(field).isNull()) << field;
 }
 
+// A search that finds nothing leaves the focus in the search box with its
+// text selected, so that the next search is typed where it goes; Enter on
+// an empty grid goes back there instead of closing with nothing.
+TEST_F(PesquisaGlobalTest, ANewSearchAfterAnEmptyOneIsNotLost)
+{
+    onModal([this](QDialog&) {
+        search(u"zzz"_s);
+        EXPECT_EQ(shown(*dialog->DBGrid1), QString());
+        EXPECT_EQ(QApplication::focusWidget(), dialog->Word_Search);
+        QTest::keyClicks(QApplication::focusWidget(), u"caixa"_s);
+        EXPECT_EQ(dialog->Word_Search->text(), u"caixa"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(descriptions(), u"Caixa Geral,Banco do Caixa,Caixa d'Água"_s);
+        EXPECT_EQ(QApplication::focusWidget(), dialog->DBGrid1);
+
+        search(u"zzz"_s);
+        dialog->DBGrid1->setFocus();
+        QTest::keyClick(dialog->DBGrid1, Qt::Key_Return);
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), dialog->Word_Search);
+        QTest::keyClicks(QApplication::focusWidget(), u"fundo"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(search::F_PesquisaGlobal().Open().toInt(), 5);
+}
+
+// The library's condition for the caller's statement matches the typed word
+// without regard to letter case or accents, on both sides.
+TEST_F(PesquisaGlobalTest, TheWordSearchConditionIgnoresAccentsAndLetterCase)
+{
+    search::F_PesquisaGlobal().Query().setSql(
+        {accounts[0], u"WHERE CODIGO_EMPRESA = :empresa AND "_s + search::wordSearchCondition(u"DESCRICAO"_s),
+         accounts[2]});
+    search::F_PesquisaGlobal().Query().setFloat(u"empresa"_s, 1);
+    search::F_PesquisaGlobal().ResultField = 2;
+    for (const QString& typed : {u"aplicacoes"_s, u"APLICAÇÕES"_s, u"Aplicações fin"_s, u"aplicaçoes"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        onModal([&](QDialog&) {
+            search(typed);
+            EXPECT_EQ(descriptions(), u"APLICAÇÕES FINANCEIRAS"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(search::F_PesquisaGlobal().Open(), QVariant(u"APLICAÇÕES FINANCEIRAS"_s));
+    }
+}
+
 TEST_F(PesquisaGlobalTest, TheSearchModesNarrowTheRowsByTheirPattern)
 {
     struct Case {

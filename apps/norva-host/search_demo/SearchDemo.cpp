@@ -22,7 +22,7 @@ QVariant openPesquisaGlobal(int company)
     PesquisaGlobal& dialog = F_PesquisaGlobal();
     dialog.Query().setSql({u"SELECT CODIGO_CONTA_CONTABIL, CLASSIFICACAO, DESCRICAO, TIPO"_s,
                            u"  FROM NORVA_FIS.CONTA_CONTABIL"_s,
-                           u" WHERE CODIGO_EMPRESA = :codigo_empresa AND UPPER(DESCRICAO) LIKE :WordSearch"_s,
+                           u" WHERE CODIGO_EMPRESA = :codigo_empresa AND "_s + wordSearchCondition(u"DESCRICAO"_s),
                            u" ORDER BY CLASSIFICACAO"_s});
     dialog.Query().setFloat(u"codigo_empresa"_s, company);
     dialog.ResultField = 1;

@@ -24,7 +24,7 @@ enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 // typed word, and returns one field of the row the user picks.
 //
 //   PesquisaGlobal& search = norva::search::F_PesquisaGlobal();
-//   search.Query().setSql({"SELECT CODIGO, NOME FROM T", "WHERE UPPER(NOME) LIKE :WordSearch"});
+//   search.Query().setSql({"SELECT CODIGO, NOME FROM T", "WHERE " + wordSearchCondition("NOME")});
 //   search.ResultField = 1;
 //   search.WordSearch = true;
 //   const QVariant code = search.Open();
@@ -140,6 +140,13 @@ public:
 protected:
     ~PesquisaGlobal5Report() = default;
 };
+
+// The condition of F_PesquisaGlobal's statement that matches the typed word
+// without regard to letter case or accents ("aplicacoes" finds
+// "APLICAÇÕES"): `column` upper-cased and with its accented letters made plain
+// (TRANSLATE), LIKE the parameter WordSearch made plain the same way. Plain
+// Oracle SQL, for the caller's WHERE clause.
+QString wordSearchCondition(const QString& column);
 
 PesquisaGlobal& F_PesquisaGlobal();
 PesquisaGlobal2& F_PesquisaGlobal2();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include "posting/PostingRun.h"
+
+namespace norva::posting {
+
+// "Lançamentos previstos" as a spreadsheet: the page's columns, one row per
+// account, the total row and the entries counted once. CSV as a Brazilian
+// spreadsheet opens it (`;` between fields, the decimal comma, UTF-8 with a
+// byte order mark) or XLSX (numbers as numbers, the header frozen), by the
+// file's suffix, ".csv" or ".xlsx"; another suffix is refused with
+// std::invalid_argument, a file that cannot be written with
+// std::runtime_error.
+void exportForecast(const QString& path, const PostingTotals& totals);
+
+}  // namespace norva::posting
