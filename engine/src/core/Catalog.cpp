@@ -169,6 +169,17 @@ std::vector<Object> objects(sqlite3* db)
     return found;
 }
 
+std::vector<Column> columns(sqlite3* db, const QString& storedName)
+{
+    std::vector<Column> found;
+    Query query(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1) ORDER BY cid");
+    query.bind(1, storedName);
+    while (query.step())
+        found.push_back({sql::decodedName(query.text(0)), query.text(1), query.text(2) == u"1", query.text(3),
+                         query.text(4).toInt()});
+    return found;
+}
+
 void addModule(sqlite3* db, const QString& name)
 {
     native::run(db, "CREATE TABLE IF NOT EXISTS \"NORVA$MODULES\"(NAME TEXT PRIMARY KEY)");

@@ -215,6 +215,7 @@ OracleError error(sqlite3* db, int resultCode)
         {"^no such table: (.*)$", ora::TableOrViewMissing, "table or view does not exist"},
         {"^no such view: (.*)$", ora::TableOrViewMissing, "table or view does not exist"},
         {"^no such column: (.*)$", ora::InvalidIdentifier, "%1: invalid identifier"},
+        {"^table .* has no column named (.*)$", ora::InvalidIdentifier, "%1: invalid identifier"},
         {"^no such function: (.*)$", ora::InvalidIdentifier, "%1: invalid identifier"},
         {"^wrong number of arguments to function (.*)\\(\\)$", 909, "invalid number of arguments"},
         {"^UNIQUE constraint failed: ([^.]*(?:\\.[^.]*)?)\\..*$", ora::UniqueConstraint, "unique constraint (%1) violated"},

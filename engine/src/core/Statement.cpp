@@ -144,14 +144,20 @@ void Statement::runQuery()
         native_ = connection_->state_->prepareStatement(program_->sql.text);
     bindSlots(native_, program_->sql, values_);
     sqlite3* db = connection_->state_->native();
+    const bool alters = columns::suspend(db, program_->sql.text);
     const int rc = sqlite3_step(native_);
     if (rc == SQLITE_ROW) {
         pendingRow_ = true;
         done_ = false;
         return;
     }
-    if (rc != SQLITE_DONE)
-        failAndReset(db, native_, rc);
+    if (rc != SQLITE_DONE) {
+        OracleError failure = native::error(db, rc);
+        sqlite3_reset(native_);
+        if (alters)
+            columns::enforce(db, program_->sql.text);
+        throw failure;
+    }
     rowsAffected_ = sqlite3_changes64(db);
     sqlite3_reset(native_);
     columns::enforce(db, program_->sql.text);
@@ -263,21 +269,15 @@ QString Statement::columnName(int column) const
     return sql::decodedName(QString::fromUtf8(sqlite3_column_name(native_, column)));
 }
 
-QMetaType Statement::columnType(int column) const
+QByteArray Statement::declaredType(int column) const
 {
-    const char* declared = native_ ? sqlite3_column_decltype(native_, column) : nullptr;
-    if (!declared)
-        return QMetaType();
-    const QByteArray type = QByteArray(declared).toUpper();
-    if (type == "DATE")
-        return QMetaType(QMetaType::QDateTime);
-    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
-        return QMetaType(QMetaType::QString);
-    if (type.contains("INT"))
-        return QMetaType(QMetaType::LongLong);
-    if (type.contains("BLOB") || type.contains("RAW"))
-        return QMetaType(QMetaType::QByteArray);
-    return QMetaType(QMetaType::Double);
+    return native_ ? QByteArray(sqlite3_column_decltype(native_, column)) : QByteArray();
+}
+
+QString Statement::columnTable(int column) const
+{
+    const char* table = native_ ? sqlite3_column_table_name(native_, column) : nullptr;
+    return table ? sql::decodedName(QString::fromUtf8(table)) : QString();
 }
 
 QVariant Statement::value(int column) const

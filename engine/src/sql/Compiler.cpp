@@ -185,7 +185,7 @@ void compileSessionTable(const Tokens& t, Program& program)
     const QString prefix = u"CREATE TABLE "_s;
     if (!program.sql.text.startsWith(prefix))
         throw OracleError(ora::InvalidSql, u"invalid SQL statement"_s);
-    const Tokens rewritten = sql::tokenize(program.sql.text);
+    const Tokens rewritten = sql::tokenize(program.sql.text, sql::QuestionMarks::Tokens);
     if (rewritten.size() < 3)
         throw OracleError(ora::InvalidSql, u"invalid SQL statement"_s);
     program.name = rewritten[2].text;
@@ -201,7 +201,7 @@ bool compileIndex(const Tokens& t, Program& program)
         return false;
     program.kind = Program::Kind::CreateIndex;
     program.sql = sql::rewrite(t);
-    const Tokens rewritten = sql::tokenize(program.sql.text);
+    const Tokens rewritten = sql::tokenize(program.sql.text, sql::QuestionMarks::Tokens);
     for (size_t i = 0; i + 1 < rewritten.size(); ++i) {
         if (rewritten[i].isWord(u"ON")) {
             program.table = rewritten[i + 1].text;

@@ -50,9 +50,15 @@ public:
     bool next();
     int columnCount() const;
     QString columnName(int column) const;
-    // Declared type of a column as the engine sees it (Double, LongLong,
-    // QString, QDateTime), or an unknown type for computed columns.
-    QMetaType columnType(int column) const;
+    // The column's type as its table declares it ("NUMBER(15,2)"); empty
+    // for a computed column.
+    QByteArray declaredType(int column) const;
+    // The name of the table a column is read from as its users write it;
+    // empty for a computed column.
+    QString columnTable(int column) const;
+    // Whether the cursor stands on a row whose values can be read: after
+    // execute() the first row of a query, before next() hands it out.
+    bool standsOnRow() const { return !done_; }
     QVariant value(int column) const;
     bool isNull(int column) const;
 
