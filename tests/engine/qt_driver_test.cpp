@@ -715,7 +715,9 @@ TEST_F(QtDriverTest, EachColumnHasOneTypeOnEveryRow)
     run(u"CREATE TABLE typed (whole NUMBER(5), money NUMBER(15,2), plain NUMBER, name VARCHAR2(10), day DATE)"_s);
     run(u"INSERT INTO typed VALUES (1, 2, 3, 'a', DATE '2024-01-02')"_s);
     run(u"INSERT INTO typed VALUES (NULL, 2.5, 3.25, NULL, NULL)"_s);
-    const QMetaType expected[] = {QMetaType::fromType<qlonglong>(), QMetaType::fromType<double>(),
+    // Under QtSql's default precision policy every number is a double, as
+    // from Qt's Oracle driver.
+    const QMetaType expected[] = {QMetaType::fromType<double>(), QMetaType::fromType<double>(),
                                   QMetaType::fromType<double>(),    QMetaType::fromType<QString>(),
                                   QMetaType::fromType<QDateTime>(), QMetaType::fromType<double>(),
                                   QMetaType::fromType<QString>()};
@@ -750,7 +752,7 @@ TEST_F(QtDriverTest, NumbersFollowThePrecisionPolicy)
         QVariant whole;
     };
     const Case cases[] = {
-        {QSql::LowPrecisionDouble, 1850000.25, qlonglong(7)},
+        {QSql::LowPrecisionDouble, 1850000.25, 7.0},
         {QSql::LowPrecisionInt64, qlonglong(1850000), qlonglong(7)},
         {QSql::LowPrecisionInt32, int(1850000), int(7)},
         {QSql::HighPrecision, u"1850000.25"_s, qlonglong(7)},
@@ -785,7 +787,7 @@ TEST_F(QtDriverTest, TableRecordCarriesTheDefinition)
         int precision;
     };
     const Field fields[] = {
-        {"ID", QMetaType::fromType<qlonglong>(), QSqlField::Required, QVariant(), 6, 0},
+        {"ID", QMetaType::fromType<double>(), QSqlField::Required, QVariant(), 6, 0},
         {"NAME", QMetaType::fromType<QString>(), QSqlField::Required, u"x"_s, 30, 0},
         {"AMOUNT", QMetaType::fromType<double>(), QSqlField::Optional, 0.0, 15, 2},
         {"BORN", QMetaType::fromType<QDateTime>(), QSqlField::Optional, QVariant(), -1, -1},

@@ -18,10 +18,11 @@ std::optional<ColumnKind> declaredKind(const QByteArray& declaration)
     const QByteArray type = declaration.toUpper();
     if (type == "DATE" || type.startsWith("TIMESTAMP") || type == "DATETIME")
         return ColumnKind::DateTime;
-    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
-        return ColumnKind::Text;
-    if (type.contains("BLOB") || type.contains("RAW"))
+    // Large objects come as bytes, texts too, as from Qt's Oracle driver.
+    if (type.contains("LOB") || type.contains("RAW"))
         return ColumnKind::Bytes;
+    if (type.contains("CHAR") || type.contains("TEXT"))
+        return ColumnKind::Text;
     if (type.contains("INT"))
         return ColumnKind::Integer;
     // NUMBER(p), NUMBER(p,0), DECIMAL(p) and NUMERIC(p, 0) hold whole numbers;
@@ -35,15 +36,14 @@ std::optional<ColumnKind> declaredKind(const QByteArray& declaration)
 ColumnKind sampledKind(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return ColumnKind::Decimal;
+    case QMetaType::QString:
+        return ColumnKind::Text;
     case QMetaType::QDateTime:
         return ColumnKind::DateTime;
     case QMetaType::QByteArray:
         return ColumnKind::Bytes;
     default:
-        return ColumnKind::Text;
+        return ColumnKind::Decimal;
     }
 }
 
@@ -57,7 +57,16 @@ QMetaType metaTypeOf(ColumnKind kind, QSql::NumericalPrecisionPolicy policy)
     case ColumnKind::Bytes:
         return QMetaType::fromType<QByteArray>();
     case ColumnKind::Integer:
-        return policy == QSql::LowPrecisionInt32 ? QMetaType::fromType<int>() : QMetaType::fromType<qlonglong>();
+        switch (policy) {
+        case QSql::LowPrecisionInt32:
+            return QMetaType::fromType<int>();
+        case QSql::LowPrecisionDouble:
+            return QMetaType::fromType<double>();
+        case QSql::LowPrecisionInt64:
+        case QSql::HighPrecision:
+            break;
+        }
+        return QMetaType::fromType<qlonglong>();
     case ColumnKind::Decimal:
         switch (policy) {
         case QSql::LowPrecisionInt32:
@@ -121,6 +130,10 @@ QVariant toColumnType(const QVariant& value, QMetaType type)
             return numberText(value);
         if (value.typeId() == QMetaType::QDateTime)
             return toDateText(value.toDateTime());
+        break;
+    case QMetaType::QByteArray:
+        if (value.typeId() == QMetaType::QString)
+            return value.toString().toUtf8();
         break;
     default:
         break;
