@@ -290,6 +290,11 @@ TEST_F(QtDriverTest, TypedValuesRoundTrip)
         {"typed null", "n", QVariant(QMetaType::fromType<double>()), QVariant()},
         {"date", "d", QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
         {"date and time", "d", moment, moment},
+        // Oracle completes a date given without its day with the first day
+        // of the current month.
+        {"time alone", "d", QTime(13, 45, 10),
+         QDateTime(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1), QTime(13, 45, 10))},
+        {"unsigned beyond qint64", "n", qulonglong(18446744073709551615ULL), 18446744073709551615.0},
     };
     QSqlQuery insert(db_);
     QSqlQuery select(db_);

@@ -8,6 +8,7 @@
 // the program's working folder.
 #pragma once
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriverCreator>
@@ -20,11 +21,22 @@
 namespace norva::qtsql {
 
 // Qt's tests choose the functions they run only on Oracle by the driver's
-// name (generic_data("QOCI")), and everything else by dbmsType(). The engine's
-// driver is therefore also registered under a name starting with QOCI; it is
-// the same driver, QNORVA, reporting itself as Oracle.
-inline constexpr const char* driverAlias = "QOCI_NORVA";
+// name (generic_data("QOCI")), and everything else by dbmsType(). Inside
+// these programs the engine's driver is therefore also registered under the
+// name of Qt's own Oracle driver (which Debian does not ship); it is the same
+// driver, QNORVA, reporting itself as Oracle. A name of that length also
+// keeps the tests' table names, cut to Oracle's 30 characters, apart.
+inline constexpr const char* driverAlias = "QOCI";
 inline constexpr const char* databaseFile = "conformance.norvadb";
+
+// QtSql forgets its drivers when an application object ends (some of the
+// tests make several in turn), so the alias is registered for each, as the
+// engine registers its own name.
+// A registered name takes precedence over a plug-in of that name.
+inline void registerDriverAlias()
+{
+    QSqlDatabase::registerSqlDriver(QString::fromLatin1(driverAlias), new QSqlDriverCreator<engine::Driver>);
+}
 
 inline bool prepareConformanceDatabase()
 {
@@ -34,7 +46,8 @@ inline bool prepareConformanceDatabase()
     engine::OpenOptions options;
     options.create = true;
     engine::Connection::open(file, engine::Session::defaultSession(), options)->close();
-    QSqlDatabase::registerSqlDriver(QString::fromLatin1(driverAlias), new QSqlDriverCreator<engine::Driver>);
+    registerDriverAlias();
+    qAddPreRoutine(registerDriverAlias);
     return true;
 }
 
