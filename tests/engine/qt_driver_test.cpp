@@ -164,6 +164,8 @@ TEST_F(QtDriverTest, NamedPlaceholdersMatchTheStatementsOwnParsing)
         // Qt's own parser would take the apostrophe of the comment for a quote
         // and rewrite the '?' inside the literal.
         {"SELECT /* it's :x */ 'why?', :n FROM dual -- :y", {{u":n"_s, 3}}, {u"why?"_s, 3}},
+        // A name the statement lacks binds nothing, as in Qt's own drivers.
+        {"SELECT :n FROM dual", {{u":n"_s, 1}, {u":unused"_s, 2}}, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -249,8 +251,8 @@ TEST_F(QtDriverTest, BindsThatDoNotMatchThePlaceholdersFail)
          "ORA-01036: illegal variable name/number"},
         {"a named value missing", "INSERT INTO t (n, s) VALUES (:n, :s)", {{u":n"_s, 1}}, {},
          "ORA-01008: not all variables bound"},
-        {"a name the statement lacks", "INSERT INTO t (n) VALUES (:n)", {{u":n"_s, 1}, {u":unused"_s, 2}}, {},
-         "ORA-01036: illegal variable name/number"},
+        {"a wrong name", "INSERT INTO t (n, s) VALUES (:n, :s)", {{u":n"_s, 1}, {u":z"_s, u"x"_s}}, {},
+         "ORA-01008: not all variables bound"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -226,8 +226,8 @@ bool Result::finishRun()
     return true;
 }
 
-// A value bound beyond the statement's placeholders would otherwise be lost
-// without a word; Oracle refuses such a bind.
+// A value bound by position beyond the statement's placeholders would
+// otherwise be lost without a word; Oracle refuses such a bind.
 bool Result::refuseStrayBind()
 {
     if (!strayBind_)
@@ -282,11 +282,16 @@ void Result::bindValue(int position, const QVariant& value, QSql::ParamType type
     bindAt(position, value);
 }
 
+// A name the statement does not have binds nothing, as in Qt's own drivers
+// (programs bind one set of names to several statements); the placeholder
+// meant stays without a value, which fails the run with ORA-01008.
 void Result::bindValue(const QString& placeholder, const QVariant& value, QSql::ParamType type)
 {
     QSqlResult::bindValue(placeholder, value, type);
-    if (statement_)
-        bindAt(positionOf(statement_->parameters(), placeholder), value);
+    if (!statement_)
+        return;
+    if (const int position = positionOf(statement_->parameters(), placeholder); position >= 0)
+        bindAt(position, value);
 }
 
 // The engine keeps bound values until the next run, so they go straight to

@@ -97,7 +97,7 @@ private:
     // Lists bound for execBatch(), by placeholder position; the engine binds
     // one element of each per run.
     std::vector<QVariant> batchLists_;
-    // A value was bound to a position or name the statement does not have.
+    // A value was bound to a position the statement does not have.
     bool strayBind_ = false;
     RowCursor rows_;
 };
