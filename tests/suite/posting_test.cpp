@@ -211,6 +211,25 @@ TEST_F(Posting, OnlinePostingIsAllOrNothing)
     EXPECT_EQ(inconsistencies(), QString());
 }
 
+// What the run did in its books (a removal, a move) is told, not refused:
+// otherwise an online company could never move an entry.
+TEST_F(Posting, AnOnlineCompanyPostsWhatItOnlyHasNoticesAbout)
+{
+    insert({401, 4, 0, 2, u"2025-03-02"_s, 15.0, Caixa, Vendas});
+    insert({402, 4, 0, 2, u"2025-03-03"_s, 16.0, Caixa, Vendas});
+    ASSERT_EQ(post(4, 0, marchFirst, marchLast), QString());
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET DATA_MOVIMENTO = DATE '2025-04-02' WHERE ID_INTEGRACAO_CONTABIL = 401"_s);
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET SITUACAO = 'C' WHERE ID_INTEGRACAO_CONTABIL = 402"_s);
+
+    ASSERT_EQ(post(4, 0, QDate(2025, 4, 1), QDate(2025, 4, 30)), QString());
+    EXPECT_EQ(query(u"SELECT ID_INTEGRACAO_CONTABIL, DATA_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL ORDER BY 1"_s),
+              u"401|2025-04-02 00:00:00;402|2025-03-03 00:00:00"_s);
+    ASSERT_EQ(post(4, 0, marchFirst, marchLast), QString());
+    EXPECT_EQ(posted(), u"401"_s);
+    EXPECT_EQ(query(u"SELECT ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO ORDER BY 1"_s),
+              u"401;402"_s);
+}
+
 TEST_F(Posting, AMovementReDatedIntoTheRunIsMovedThereAndTheMoveIsReported)
 {
     ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
@@ -476,6 +495,74 @@ INSTANTIATE_TEST_SUITE_P(Posting, PostingLateChange, ::testing::ValuesIn(lateCha
                              std::erase(name, '\'');
                              return name;
                          });
+
+// What a closing covered stays closed whatever the fiscal years are made to
+// say later; the contradiction is reported, never acted on.
+struct YearEdit {
+    const char* name;
+    const char16_t* edit;
+    const char16_t* error;  // the configuration error's row
+};
+
+const char16_t* const meanwhile = u" Enquanto isso, os dias que um encerramento cobre continuam encerrados: nada é "
+                                  u"contabilizado nem removido neles.";
+
+const YearEdit yearEdits[] = {
+    {"the closed year shortened below its closing",
+     u"UPDATE NORVA_FIS.CONFIGURACAO_EXERCICIO SET DATA_FINAL = DATE '2024-11-30' WHERE ID_CONFIGURACAO_EXERCICIO = 14",
+     u"1|<null>|<null>|2024|2024-12-31 00:00:00|O encerramento do exercício 2024 (01/01/2024 a 30/11/2024) tem a "
+     u"data-base 31/12/2024, fora do exercício: corrija o cadastro dos exercícios."},
+    {"an open year laid over the closed one",
+     u"UPDATE NORVA_FIS.CONFIGURACAO_EXERCICIO SET DATA_INICIO = DATE '2024-12-01' WHERE ID_CONFIGURACAO_EXERCICIO = 15",
+     u"1|<null>|<null>|2024|2024-12-01 00:00:00|Os exercícios 2024 (01/01/2024 a 31/12/2024) e 2025 (01/12/2024 a "
+     u"31/12/2025) se sobrepõem: corrija o cadastro dos exercícios."},
+    {"the closed year moved away from its closing",
+     u"UPDATE NORVA_FIS.CONFIGURACAO_EXERCICIO SET DATA_INICIO = DATE '2023-01-01', DATA_FINAL = DATE '2023-12-31' "
+     u"WHERE ID_CONFIGURACAO_EXERCICIO = 14",
+     u"1|<null>|<null>|2024|2024-12-31 00:00:00|O encerramento do exercício 2024 (01/01/2023 a 31/12/2023) tem a "
+     u"data-base 31/12/2024, fora do exercício: corrija o cadastro dos exercícios."},
+};
+
+class PostingYearEdit : public Posting, public ::testing::WithParamInterface<YearEdit> {
+protected:
+    QString closedEntries()
+    {
+        return query(u"SELECT l.*, i.* FROM NORVA_FIS.LANCAMENTO_CONTABIL l JOIN NORVA_FIS.LANCAMENTO_CONTABIL_ITEM i "
+                     u"ON i.ID_LANCAMENTO = l.ID_LANCAMENTO WHERE l.DATA_LANCAMENTO < DATE '2025-01-01' "
+                     u"ORDER BY i.ID_LANCAMENTO_ITEM"_s);
+    }
+};
+
+TEST_P(PostingYearEdit, LeavesTheClosedEntriesAsTheyWereAndIsReported)
+{
+    // Four entries of December 2024, posted while the year was open.
+    for (qint64 id = 201; id <= 204; ++id)
+        insert({id, 1, 0, 2, QDate(2024, 12, int(id) - 195).toString(u"yyyy-MM-dd"_s), 5.0, Caixa, Vendas});
+    exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = SYSDATE WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
+    ASSERT_EQ(post(1, 0, QDate(2024, 12, 1), QDate(2024, 12, 31)), QString());
+    exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = NULL WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
+    const QString closed = closedEntries();
+    ASSERT_EQ(query(u"SELECT COUNT(*) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s), u"4"_s);
+
+    exec(QString::fromUtf16(GetParam().edit));
+    const QString error = QString::fromUtf16(GetParam().error) + QString::fromUtf16(meanwhile) + u"|<null>"_s;
+    for (const QDate last : {QDate(2024, 12, 30), QDate(2025, 3, 31)}) {
+        exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
+        ASSERT_EQ(post(1, 0, QDate(2024, 12, 1), last), QString());
+        EXPECT_EQ(closedEntries(), closed) << qPrintable(last.toString(Qt::ISODate));
+        EXPECT_EQ(query(u"SELECT * FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s), error);
+        EXPECT_EQ(query(u"SELECT LANCAMENTOS_REMOVIDOS FROM NORVA_FIS.LOG_CONTABILIZACAO "
+                        u"WHERE ID_LOG = (SELECT MAX(ID_LOG) FROM NORVA_FIS.LOG_CONTABILIZACAO)"_s),
+                  u"0"_s);
+    }
+    EXPECT_EQ(posted(), u"101;102;103;105;201;202;203;204"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Posting, PostingYearEdit, ::testing::ValuesIn(yearEdits), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
 
 TEST_F(Posting, ADayOutsideEveryFiscalYearIsReportedNotPosted)
 {
