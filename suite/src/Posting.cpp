@@ -47,6 +47,8 @@ public:
     {
         Savepoint savepoint(connection_, u"GERA_CONTABILIZACAO"_s);
         executed(clearRemovals, whole());
+        executed(clearInvalidMovements, whole());
+        executed(collectInvalidMovements, whole());
         checkBeforeRemoving();
         remove();
         checkAfterRemoving();
@@ -58,6 +60,7 @@ public:
         }
         report(removedEntries, whole(), runlog::RemovedEntry, {}, Weight::Notice);
         executed(clearRemovals, whole());
+        executed(clearInvalidMovements, whole());
         finish();
         savepoint.release();
     }

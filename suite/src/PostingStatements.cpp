@@ -104,15 +104,20 @@ const ValueRule valueRules[] = {
 };
 
 // Never NULL, whatever the row holds.
-QString brokenValues(bool broken)
+QString brokenValuesCondition()
 {
     QString cases;
     for (const ValueRule& rule : valueRules)
         cases += u"WHEN "_s + rule.broken + u" THEN 1 "_s;
-    return u"CASE "_s + cases + u"ELSE 0 END = "_s + (broken ? u"1"_s : u"0"_s);
+    return u"CASE "_s + cases + u"ELSE 0 END = 1"_s;
 }
 
-const QString soundValues = brokenValues(false);
+const QString brokenValues = brokenValuesCondition();
+
+// Gathered once per run by collectInvalidMovements: a look-up instead of the
+// rules above for every movement the run posts.
+const QString soundValues = u"m.ID_INTEGRACAO_CONTABIL NOT IN "
+                            u"(SELECT v.ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.MOVIMENTO_INVALIDO v)"_s;
 
 QString valueProblems()
 {
@@ -252,23 +257,30 @@ const QString configurationErrors =
 
 namespace {
 
-QString invalidValuesWhere(const QString& days)
+QString invalidWhere(const QString& days)
 {
-    return u"SELECT "_s + movementColumns + u", "_s + valueProblems() +
-           u", m.ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.INTEGRACAO_CONTABIL m WHERE "_s +
+    return u"SELECT m.ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.INTEGRACAO_CONTABIL m WHERE "_s +
            PostingScope::conditionWithoutDate(u"m"_s) + u" AND "_s + days + u" AND m.SITUACAO <> 'C' AND "_s +
-           brokenValues(true);
+           brokenValues;
 }
 
 }  // namespace
 
+const QString clearInvalidMovements = u"DELETE NORVA_FIS.MOVIMENTO_INVALIDO"_s;
+
 // Over the whole run, and over the texts that sort before or after every
 // date, so that a movement whose date is no date is reported by every run of
 // its books instead of by none. Each part is a range of the period index.
-const QString invalidValues =
-    invalidValuesWhere(u"m.DATA_MOVIMENTO >= :periodo_inicial AND m.DATA_MOVIMENTO < :periodo_limite"_s) +
-    u" UNION ALL "_s + invalidValuesWhere(u"m.DATA_MOVIMENTO < '0000-01-01 00:00:00'"_s) + u" UNION ALL "_s +
-    invalidValuesWhere(u"m.DATA_MOVIMENTO > '9999-12-31 23:59:59'"_s);
+const QString collectInvalidMovements =
+    u"INSERT INTO NORVA_FIS.MOVIMENTO_INVALIDO (ID_INTEGRACAO_CONTABIL) "_s +
+    invalidWhere(u"m.DATA_MOVIMENTO >= :periodo_inicial AND m.DATA_MOVIMENTO < :periodo_limite"_s) +
+    u" UNION ALL "_s + invalidWhere(u"m.DATA_MOVIMENTO < '0000-01-01 00:00:00'"_s) + u" UNION ALL "_s +
+    invalidWhere(u"m.DATA_MOVIMENTO > '9999-12-31 23:59:59'"_s);
+
+const QString invalidValues = u"SELECT "_s + movementColumns + u", "_s + valueProblems() +
+                              u", m.ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.MOVIMENTO_INVALIDO v "
+                              u"JOIN NORVA_FIS.INTEGRACAO_CONTABIL m "
+                              u"ON m.ID_INTEGRACAO_CONTABIL = v.ID_INTEGRACAO_CONTABIL"_s;
 
 // A branch company posted with its head company has no books of its own (the
 // screens do not offer it): its movements would never be posted. The head
@@ -350,7 +362,7 @@ const QString changedAfterClosing =
     u"WHERE l.CODIGO_EMPRESA = :codigo_empresa AND l.DATA_LANCAMENTO >= :data_inicial "
     u"AND l.DATA_LANCAMENTO < :data_limite AND (m.SITUACAO <> 'A' OR "_s +
     valueChanged + u" OR "_s + moved + u" OR "_s + accountsChanged + u") AND CASE WHEN m.SITUACAO <> 'A' THEN 0 WHEN "_s +
-    brokenValues(true) + u" THEN 0 WHEN "_s + movementInRun + u" AND "_s + movementDayIsOpen +
+    brokenValues + u" THEN 0 WHEN "_s + movementInRun + u" AND "_s + movementDayIsOpen +
     u" THEN 1 ELSE 0 END = 0"_s;
 
 // --- removing --------------------------------------------------------------

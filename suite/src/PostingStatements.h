@@ -20,7 +20,11 @@ extern const QString intoInconsistencies;
 // Fiscal years that overlap, closings dated outside their year, where they
 // touch the run's period.
 extern const QString configurationErrors;
-// Movements whose stored values no journal column can take.
+// Movements of the run whose stored values no journal column can take:
+// gathered in NORVA_FIS.MOVIMENTO_INVALIDO, which every statement that
+// posts or judges a movement's values then looks in, and reported.
+extern const QString clearInvalidMovements;
+extern const QString collectInvalidMovements;
 extern const QString invalidValues;
 // Movements of the run's period kept under a branch company that is posted
 // with the run's company.

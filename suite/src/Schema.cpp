@@ -247,6 +247,11 @@ const char16_t* const definitions[] = {
         DOCUMENTO VARCHAR2(30),
         VALOR NUMBER(15, 2) NOT NULL,
         NO_ESCOPO NUMBER(1) NOT NULL) ON COMMIT PRESERVE ROWS)",
+    // A posting run's movements whose stored values no journal column can
+    // take, gathered once so that posting looks them up instead of judging
+    // every movement's values again.
+    uR"(CREATE GLOBAL TEMPORARY TABLE NORVA_FIS.MOVIMENTO_INVALIDO (
+        ID_INTEGRACAO_CONTABIL NUMBER(12) NOT NULL PRIMARY KEY) ON COMMIT PRESERVE ROWS)",
     // The review lists them by date and kind and counts their companies: its
     // first rows come without sorting the whole list, its count from the index.
     uR"(CREATE INDEX NORVA_FIS.IX_INCONSISTENCIA_DATA
