@@ -45,13 +45,6 @@ protected:
         remember();
     }
 
-    QString closedJournal()
-    {
-        return query(u"SELECT l.*, i.* FROM NORVA_FIS.LANCAMENTO_CONTABIL l JOIN NORVA_FIS.LANCAMENTO_CONTABIL_ITEM i "
-                     u"ON i.ID_LANCAMENTO = l.ID_LANCAMENTO WHERE l.DATA_LANCAMENTO < DATE '2025-01-01' "
-                     u"ORDER BY i.ID_LANCAMENTO_ITEM"_s);
-    }
-
     QHash<qint64, qint64> numbers(const QString& sql)
     {
         QHash<qint64, qint64> found;

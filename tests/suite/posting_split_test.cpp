@@ -29,14 +29,13 @@ struct RunScope {
     QDate last;
 };
 
-// An entry as the tests compare it.
+// Where an entry or a movement lies.
 struct Entry {
     qint64 movement;
     qint64 company;
     qint64 branch;  // 0: head office
     qint64 origin;
     QDate day;
-    QString value;
 };
 
 // The fixture's calendar for companies 1 and 3: 2024 and every day before it
@@ -83,46 +82,28 @@ protected:
     int pick(int below) { return int(random_() % unsigned(below)); }
     QDate day() { return QDate(2024, 10, 1).addDays(pick(517)); }  // to the end of February 2026
 
+    // One random change to one movement.
     void change()
     {
-        static const qint64 movements[] = {101, 102, 103, 104, 105, 301, 302};
-        const int which = pick(60 + int(std::size(movements)));
-        const QVariantHash id = {{u"id"_s, which < 60 ? 1001 + which : movements[which - 60]}};
-        switch (pick(7)) {
-        case 0:
-            exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET VALOR = :v WHERE ID_INTEGRACAO_CONTABIL = :id"_s,
-                 {{u"id"_s, id[u"id"_s]}, {u"v"_s, double(1 + pick(100000)) / 100}});
-            break;
-        case 1:
-            exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET DATA_MOVIMENTO = :d WHERE ID_INTEGRACAO_CONTABIL = :id"_s,
-                 {{u"id"_s, id[u"id"_s]}, {u"d"_s, day()}});
-            break;
-        case 2:
-            exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET CODIGO_EMPRESA = DECODE(CODIGO_EMPRESA, 1, 3, 1), "
-                 u"ID_FILIAL = NULL WHERE ID_INTEGRACAO_CONTABIL = :id"_s,
-                 id);
-            break;
-        case 3:
-            exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET ID_FILIAL = CASE WHEN ID_FILIAL IS NOT NULL THEN NULL "
-                 u"WHEN CODIGO_EMPRESA = 1 THEN 1 ELSE 2 END WHERE ID_INTEGRACAO_CONTABIL = :id"_s,
-                 id);
-            break;
-        case 4:
-            exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET ID_ORIGEM = DECODE(ID_ORIGEM, 2, 3, 2) "
-                 u"WHERE ID_INTEGRACAO_CONTABIL = :id"_s,
-                 id);
-            break;
-        case 5:
-            exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET SITUACAO = DECODE(SITUACAO, 'A', 'C', 'A') "
-                 u"WHERE ID_INTEGRACAO_CONTABIL = :id"_s,
-                 id);
-            break;
-        case 6:
-            exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET CONTA_CREDITO = DECODE(CONTA_CREDITO, :v, :u, :v) "
-                 u"WHERE ID_INTEGRACAO_CONTABIL = :id"_s,
-                 {{u"id"_s, id[u"id"_s]}, {u"v"_s, int(Vendas)}, {u"u"_s, int(Unknown)}});
-            break;
-        }
+        // :v and :d take a random value and day.
+        static const char16_t* const changes[] = {
+            u"SET VALOR = :v",
+            u"SET DATA_MOVIMENTO = :d",
+            u"SET CODIGO_EMPRESA = DECODE(CODIGO_EMPRESA, 1, 3, 1), ID_FILIAL = NULL",
+            u"SET ID_FILIAL = CASE WHEN ID_FILIAL IS NOT NULL THEN NULL WHEN CODIGO_EMPRESA = 1 THEN 1 ELSE 2 END",
+            u"SET ID_ORIGEM = DECODE(ID_ORIGEM, 2, 3, 2)",
+            u"SET SITUACAO = DECODE(SITUACAO, 'A', 'C', 'A')",
+            u"SET CONTA_CREDITO = DECODE(CONTA_CREDITO, :vendas, :desconhecida, :vendas)",
+        };
+        static const qint64 fixtures[] = {101, 102, 103, 104, 105, 301, 302};
+        const int which = pick(60 + int(std::size(fixtures)));
+        exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL "_s + QString::fromUtf16(changes[pick(int(std::size(changes)))]) +
+                 u" WHERE ID_INTEGRACAO_CONTABIL = :id"_s,
+             {{u"id"_s, which < 60 ? 1001 + which : fixtures[which - 60]},
+              {u"v"_s, double(1 + pick(100000)) / 100},
+              {u"d"_s, day()},
+              {u"vendas"_s, int(Vendas)},
+              {u"desconhecida"_s, int(Unknown)}});
     }
 
     RunScope scope()
@@ -173,44 +154,32 @@ protected:
                      u"ON i.ID_LANCAMENTO = l.ID_LANCAMENTO ORDER BY l.ID_INTEGRACAO_CONTABIL, i.NATUREZA"_s);
     }
 
-    QString closedJournal()
-    {
-        return query(u"SELECT l.*, i.* FROM NORVA_FIS.LANCAMENTO_CONTABIL l JOIN NORVA_FIS.LANCAMENTO_CONTABIL_ITEM i "
-                     u"ON i.ID_LANCAMENTO = l.ID_LANCAMENTO WHERE l.DATA_LANCAMENTO < DATE '2025-01-01' "
-                     u"ORDER BY i.ID_LANCAMENTO_ITEM"_s);
-    }
-
-    QHash<qint64, Entry> entries()
+    // Rows of a key, a movement, its company, branch, origin and day.
+    QHash<qint64, Entry> places(const QString& sql)
     {
         QHash<qint64, Entry> found;
-        engine::Statement statement(db_, u"SELECT ID_LANCAMENTO, ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, "
-                                         u"NVL(ID_FILIAL, 0), ID_ORIGEM, DATA_LANCAMENTO, VALOR "
-                                         u"FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s);
+        engine::Statement statement(db_, sql);
         statement.execute();
         while (statement.next()) {
             found.insert(statement.value(0).toLongLong(),
                          {statement.value(1).toLongLong(), statement.value(2).toLongLong(),
                           statement.value(3).toLongLong(), statement.value(4).toLongLong(),
-                          statement.value(5).toDateTime().date(), statement.value(6).toString()});
+                          statement.value(5).toDateTime().date()});
         }
         return found;
     }
 
-    // The movements as the tests judge them: active, and where they lie.
+    QHash<qint64, Entry> entries()
+    {
+        return places(u"SELECT ID_LANCAMENTO, ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, NVL(ID_FILIAL, 0), ID_ORIGEM, "
+                      u"DATA_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s);
+    }
+
+    // The active movements, by their number.
     QHash<qint64, Entry> movements()
     {
-        QHash<qint64, Entry> found;
-        engine::Statement statement(db_, u"SELECT ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, NVL(ID_FILIAL, 0), "
-                                         u"ID_ORIGEM, DATA_MOVIMENTO FROM NORVA_FIS.INTEGRACAO_CONTABIL "
-                                         u"WHERE SITUACAO = 'A'"_s);
-        statement.execute();
-        while (statement.next()) {
-            found.insert(statement.value(0).toLongLong(),
-                         {statement.value(0).toLongLong(), statement.value(1).toLongLong(),
-                          statement.value(2).toLongLong(), statement.value(3).toLongLong(),
-                          statement.value(4).toDateTime().date(), {}});
-        }
-        return found;
+        return places(u"SELECT ID_INTEGRACAO_CONTABIL, ID_INTEGRACAO_CONTABIL, CODIGO_EMPRESA, NVL(ID_FILIAL, 0), "
+                      u"ID_ORIGEM, DATA_MOVIMENTO FROM NORVA_FIS.INTEGRACAO_CONTABIL WHERE SITUACAO = 'A'"_s);
     }
 
     static bool inScope(const RunScope& s, qint64 company, qint64 branch, qint64 origin, QDate day)

@@ -406,13 +406,6 @@ protected:
              {{u"c"_s, inForce ? QVariant() : QVariant(QDate(2025, 1, 5))}});
     }
 
-    QString closedJournal()
-    {
-        return query(u"SELECT l.*, i.* FROM NORVA_FIS.LANCAMENTO_CONTABIL l JOIN NORVA_FIS.LANCAMENTO_CONTABIL_ITEM i "
-                     u"ON i.ID_LANCAMENTO = l.ID_LANCAMENTO WHERE l.DATA_LANCAMENTO < DATE '2025-01-01' "
-                     u"ORDER BY i.ID_LANCAMENTO_ITEM"_s);
-    }
-
     QString closedYear_;
     QString entryOf201_;
 };
@@ -523,15 +516,7 @@ const YearEdit yearEdits[] = {
      u"data-base 31/12/2024, fora do exercício: corrija o cadastro dos exercícios."},
 };
 
-class PostingYearEdit : public Posting, public ::testing::WithParamInterface<YearEdit> {
-protected:
-    QString closedEntries()
-    {
-        return query(u"SELECT l.*, i.* FROM NORVA_FIS.LANCAMENTO_CONTABIL l JOIN NORVA_FIS.LANCAMENTO_CONTABIL_ITEM i "
-                     u"ON i.ID_LANCAMENTO = l.ID_LANCAMENTO WHERE l.DATA_LANCAMENTO < DATE '2025-01-01' "
-                     u"ORDER BY i.ID_LANCAMENTO_ITEM"_s);
-    }
-};
+class PostingYearEdit : public Posting, public ::testing::WithParamInterface<YearEdit> {};
 
 TEST_P(PostingYearEdit, LeavesTheClosedEntriesAsTheyWereAndIsReported)
 {
@@ -541,7 +526,7 @@ TEST_P(PostingYearEdit, LeavesTheClosedEntriesAsTheyWereAndIsReported)
     exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = SYSDATE WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
     ASSERT_EQ(post(1, 0, QDate(2024, 12, 1), QDate(2024, 12, 31)), QString());
     exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = NULL WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
-    const QString closed = closedEntries();
+    const QString closed = closedJournal();
     ASSERT_EQ(query(u"SELECT COUNT(*) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s), u"4"_s);
 
     exec(QString::fromUtf16(GetParam().edit));
@@ -549,7 +534,7 @@ TEST_P(PostingYearEdit, LeavesTheClosedEntriesAsTheyWereAndIsReported)
     for (const QDate last : {QDate(2024, 12, 30), QDate(2025, 3, 31)}) {
         exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
         ASSERT_EQ(post(1, 0, QDate(2024, 12, 1), last), QString());
-        EXPECT_EQ(closedEntries(), closed) << qPrintable(last.toString(Qt::ISODate));
+        EXPECT_EQ(closedJournal(), closed) << qPrintable(last.toString(Qt::ISODate));
         EXPECT_EQ(query(u"SELECT * FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s), error);
         EXPECT_EQ(query(u"SELECT LANCAMENTOS_REMOVIDOS FROM NORVA_FIS.LOG_CONTABILIZACAO "
                         u"WHERE ID_LOG = (SELECT MAX(ID_LOG) FROM NORVA_FIS.LOG_CONTABILIZACAO)"_s),
