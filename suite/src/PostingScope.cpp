@@ -6,7 +6,6 @@
 #include "Arguments.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
-#include "norva/engine/Statement.h"
 
 namespace norva::suite {
 
