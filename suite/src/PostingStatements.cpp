@@ -142,19 +142,19 @@ const QString posted = u"EXISTS (SELECT 1 FROM NORVA_FIS.LANCAMENTO_CONTABIL p "
 
 // A day of a company's books (`day` a whole day) is closed when a closing in
 // force is dated on or after it or lies in a fiscal year that holds the day,
-// as FiscalCalendar says it.
+// as FiscalCalendar says it, which takes the years' days whatever their time.
 QString closedDay(const QString& company, const QString& day)
 {
     return u"EXISTS (SELECT 1 FROM NORVA_FIS.ENCERRAMENTO_EXERCICIO enc JOIN NORVA_FIS.CONFIGURACAO_EXERCICIO exe "
            u"ON exe.ID_CONFIGURACAO_EXERCICIO = enc.ID_CONFIGURACAO_EXERCICIO WHERE exe.CODIGO_EMPRESA = %1 "
-           u"AND enc.DATA_CANCELAMENTO IS NULL AND (enc.DATA_BASE >= %2 OR exe.DATA_INICIO <= %2 "
+           u"AND enc.DATA_CANCELAMENTO IS NULL AND (enc.DATA_BASE >= %2 OR TRUNC(exe.DATA_INICIO) <= %2 "
            u"AND exe.DATA_FINAL >= %2))"_s.arg(company, day);
 }
 
 QString inFiscalYear(const QString& company, const QString& day)
 {
     return u"EXISTS (SELECT 1 FROM NORVA_FIS.CONFIGURACAO_EXERCICIO ano WHERE ano.CODIGO_EMPRESA = %1 "
-           u"AND ano.DATA_INICIO <= %2 AND ano.DATA_FINAL >= %2)"_s.arg(company, day);
+           u"AND TRUNC(ano.DATA_INICIO) <= %2 AND ano.DATA_FINAL >= %2)"_s.arg(company, day);
 }
 
 QString openDay(const QString& company, const QString& day)
