@@ -73,6 +73,9 @@ const Spoiled spoiled[] = {
     {"a long text in the value", u"VALOR = printf('%.5000c', 'x')",
      u"1|201|NF-E|DOC201|2025-03-20 00:00:00|O valor do movimento (xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... "
      u"(5000 caracteres)) não é um número de até 13 dígitos inteiros.|201"},
+    {"a long text in an account", u"CONTA_DEBITO = printf('%.5000c', 'x')",
+     u"1|201|NF-E|DOC201|2025-03-20 00:00:00|Conta de débito xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... "
+     u"(5000 caracteres) não cadastrada.|201"},
     {"an unknown situation", u"SITUACAO = 'X'",
      u"1|201|NF-E|DOC201|2025-03-20 00:00:00|A situação do movimento (X) não é A nem C.|201"},
     {"several at once", u"DATA_MOVIMENTO = 'zzz', VALOR = 'abc'",
