@@ -116,19 +116,16 @@ private:
         report(configurationErrors, whole(), runlog::Registration);
         report(invalidValues, whole(), runlog::InvalidValues);
         report(underBranchCompany, whole(), runlog::Registration);
+        // An entry that stays is told from where it lies and from where its
+        // movement lies.
         for (const PeriodPart& part : std::as_const(parts_)) {
-            switch (part.state) {
-            case YearState::Open:
+            if (part.state == YearState::Open) {
                 report(keptEntries, part, runlog::PostedElsewhere);
-                break;
-            case YearState::Closed:
-                report(keptEntriesOfMovements, part, runlog::PostedElsewhere);
-                break;
-            case YearState::Unconfigured:
-                report(keptEntriesOfMovements, part, runlog::PostedElsewhere);
-                report(entriesWithoutYear, part, runlog::NoFiscalYear, {}, Weight::Notice);
-                break;
+                continue;
             }
+            report(keptEntriesOfMovements, part, runlog::PostedElsewhere);
+            if (part.state == YearState::Unconfigured)
+                report(entriesWithoutYear, part, runlog::NoFiscalYear, {}, Weight::Notice);
         }
         // What changed in a closed year is told by every run of the company,
         // whatever its period, until it is undone.
