@@ -287,4 +287,26 @@ void rewriteOuterJoins(Tokens& t)
     }
 }
 
+void rewriteSequenceReferences(Tokens& t)
+{
+    for (int i = 2; i < int(t.size()); ++i) {
+        const Token& pseudo = t[size_t(i)];
+        if (!(pseudo.isWord(u"NEXTVAL") || pseudo.isWord(u"CURRVAL")) || !t[size_t(i - 1)].isOperator(u".") ||
+            !isName(t[size_t(i - 2)]))
+            continue;
+        int first = i - 2;
+        if (first >= 2 && t[size_t(first - 1)].isOperator(u".") && isName(t[size_t(first - 2)]))
+            first -= 2;
+        QStringList parts;
+        for (int k = first; k < i; k += 2)
+            parts << (t[size_t(k)].is(TokenKind::Word) ? t[size_t(k)].text.toUpper() : t[size_t(k)].text);
+        const int offset = t[size_t(first)].offset;
+        const QString function = pseudo.isWord(u"NEXTVAL") ? u"ORA_NEXTVAL"_s : u"ORA_CURRVAL"_s;
+        t.erase(t.begin() + first, t.begin() + i + 1);
+        t.insert(t.begin() + first, {Token{TokenKind::Word, function, offset}, op(u"("_s),
+                                     Token{TokenKind::String, parts.join(u'.'), offset}, op(u")"_s)});
+        i = first + 3;
+    }
+}
+
 }  // namespace norva::engine::sql
