@@ -460,7 +460,10 @@ TEST_F(EngineTest, SequenceCurrvalIsTheSessionsOwnAndDropRemovesIt)
     exec(u"CREATE SEQUENCE NORVA.SQ_LOTE"_s);
     EXPECT_EQ(failure(u"SELECT NORVA.SQ_LOTE.CURRVAL FROM DUAL"_s),
               u"ORA-08002: sequence SQ_LOTE.CURRVAL is not yet defined in this session"_s);
-    EXPECT_EQ(query(u"SELECT NORVA.SQ_LOTE.NEXTVAL FROM DUAL"_s), u"1"_s);
+    engine::Statement first(db_, u"SELECT NORVA.SQ_LOTE.NEXTVAL FROM DUAL"_s);
+    first.execute();
+    EXPECT_EQ(columnNames(first), u"NEXTVAL"_s);
+    EXPECT_EQ(rows(first), u"1"_s);
     auto other = open(engine::Session::create());
     EXPECT_EQ(show(other->queryValue(u"SELECT NORVA.SQ_LOTE.NEXTVAL FROM DUAL"_s)), u"2"_s);
     EXPECT_EQ(query(u"SELECT NORVA.SQ_LOTE.CURRVAL FROM DUAL"_s), u"1"_s);

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
+#include "core/CatalogQuery.h"
 #include "core/Native.h"
 #include "norva/engine/Errors.h"
 #include "sql/Program.h"
@@ -19,38 +22,18 @@ constexpr int SequenceMissing = 2289;
     throw OracleError(SequenceMissing, u"sequence does not exist"_s);
 }
 
-class Prepared {
-public:
-    Prepared(sqlite3* db, const char* sql) : db_(db)
-    {
-        const int rc = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
-        if (rc != SQLITE_OK) {
-            if (QByteArray(sqlite3_errmsg(db)).startsWith("no such table"))
-                missing();
-            native::check(db, rc);
-        }
+// Without the sequences' table, made with the first sequence, no sequence exists.
+template <typename Work>
+auto onSequences(Work work)
+{
+    try {
+        return work();
+    } catch (const OracleError& e) {
+        if (e.code() == ora::TableOrViewMissing)
+            missing();
+        throw;
     }
-    ~Prepared() { sqlite3_finalize(statement_); }
-    Prepared(const Prepared&) = delete;
-    Prepared& operator=(const Prepared&) = delete;
-
-    Prepared& bind(int index, const QVariant& value)
-    {
-        native::bind(statement_, index, value);
-        return *this;
-    }
-    bool step()
-    {
-        const int rc = sqlite3_step(statement_);
-        native::check(db_, rc);
-        return rc == SQLITE_ROW;
-    }
-    qint64 integer(int column) const { return sqlite3_column_int64(statement_, column); }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-};
+}
 
 void sequenceFunction(sqlite3_context* context, int, sqlite3_value** argv, bool next)
 {
@@ -79,41 +62,43 @@ void Sequences::create(sqlite3* db, const SequenceDefinition& d)
                 "CREATE TABLE IF NOT EXISTS NORVA$SEQUENCES (NAME TEXT PRIMARY KEY, NEXT_VALUE INTEGER NOT NULL, "
                 "INCREMENT INTEGER NOT NULL, MIN_VALUE INTEGER NOT NULL, MAX_VALUE INTEGER NOT NULL, "
                 "CYCLE INTEGER NOT NULL)");
-    Prepared exists(db, "SELECT 1 FROM sqlite_master WHERE upper(name) = upper(?1) "
+    catalog::Query exists(db, "SELECT 1 FROM sqlite_master WHERE upper(name) = upper(?1) "
                         "UNION ALL SELECT 1 FROM NORVA$SEQUENCES WHERE NAME = ?1");
     if (exists.bind(1, d.name).step())
         throw OracleError(ora::ObjectExists, u"name is already used by an existing object"_s);
-    Prepared insert(db, "INSERT INTO NORVA$SEQUENCES VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    catalog::Query insert(db, "INSERT INTO NORVA$SEQUENCES VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     insert.bind(1, d.name).bind(2, d.start).bind(3, d.increment).bind(4, d.minimum).bind(5, d.maximum);
     insert.bind(6, qlonglong(d.cycle)).step();
 }
 
 void Sequences::drop(sqlite3* db, const QString& name)
 {
-    Prepared remove(db, "DELETE FROM NORVA$SEQUENCES WHERE NAME = ?1");
-    remove.bind(1, name).step();
+    onSequences([&] { catalog::Query(db, "DELETE FROM NORVA$SEQUENCES WHERE NAME = ?1").bind(1, name).step(); });
     if (sqlite3_changes(db) == 0)
         missing();
 }
 
 qint64 Sequences::take(sqlite3* db, const QString& name)
 {
-    Prepared read(db, "SELECT NEXT_VALUE, INCREMENT, MIN_VALUE, MAX_VALUE, CYCLE FROM NORVA$SEQUENCES WHERE NAME = ?1");
-    if (!read.bind(1, name).step())
+    auto read = onSequences([&] {
+        return std::make_unique<catalog::Query>(
+            db, "SELECT NEXT_VALUE, INCREMENT, MIN_VALUE, MAX_VALUE, CYCLE FROM NORVA$SEQUENCES WHERE NAME = ?1");
+    });
+    if (!read->bind(1, name).step())
         missing();
-    qint64 value = read.integer(0);
-    const qint64 increment = read.integer(1);
-    const qint64 minimum = read.integer(2);
-    const qint64 maximum = read.integer(3);
+    qint64 value = read->integer(0);
+    const qint64 increment = read->integer(1);
+    const qint64 minimum = read->integer(2);
+    const qint64 maximum = read->integer(3);
     if (value > maximum || value < minimum) {
-        if (!read.integer(4)) {
+        if (!read->integer(4)) {
             throw OracleError(8004, u"sequence %1.NEXTVAL %2 and cannot be instantiated"_s.arg(
                                         name.section(u'.', -1), increment > 0 ? u"exceeds MAXVALUE"_s : u"goes below MINVALUE"_s));
         }
         value = increment > 0 ? minimum : maximum;
     }
     // Definitions keep every bound and step within 10^18, so this cannot overflow.
-    Prepared write(db, "UPDATE NORVA$SEQUENCES SET NEXT_VALUE = ?2 WHERE NAME = ?1");
+    catalog::Query write(db, "UPDATE NORVA$SEQUENCES SET NEXT_VALUE = ?2 WHERE NAME = ?1");
     write.bind(1, name).bind(2, value + increment).step();
     return value;
 }

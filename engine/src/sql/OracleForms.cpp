@@ -301,11 +301,17 @@ void rewriteSequenceReferences(Tokens& t)
         for (int k = first; k < i; k += 2)
             parts << (t[size_t(k)].is(TokenKind::Word) ? t[size_t(k)].text.toUpper() : t[size_t(k)].text);
         const int offset = t[size_t(first)].offset;
-        const QString function = pseudo.isWord(u"NEXTVAL") ? u"ORA_NEXTVAL"_s : u"ORA_CURRVAL"_s;
+        const QString pseudoColumn = pseudo.text.toUpper();
+        // SELECT seq.NEXTVAL FROM ...: Oracle heads the column with the pseudo-column's name.
+        const bool heading = first > 0 && t[size_t(first - 1)].isWord(u"SELECT") && i + 1 < int(t.size()) &&
+                             (t[size_t(i + 1)].isWord(u"FROM") || t[size_t(i + 1)].isOperator(u","));
         t.erase(t.begin() + first, t.begin() + i + 1);
-        t.insert(t.begin() + first, {Token{TokenKind::Word, function, offset}, op(u"("_s),
-                                     Token{TokenKind::String, parts.join(u'.'), offset}, op(u")"_s)});
-        i = first + 3;
+        Tokens call{Token{TokenKind::Word, u"ORA_"_s + pseudoColumn, offset}, op(u"("_s),
+                    Token{TokenKind::String, parts.join(u'.'), offset}, op(u")"_s)};
+        if (heading)
+            call.insert(call.end(), {word(u"AS"_s), Token{TokenKind::QuotedIdentifier, pseudoColumn, offset}});
+        t.insert(t.begin() + first, call.begin(), call.end());
+        i = first + int(call.size()) - 1;
     }
 }
 
