@@ -189,6 +189,20 @@ const Case sqlInside[] = {
      u"IF SQL%FOUND THEN DBMS_OUTPUT.PUT_LINE('achou'); END IF; DELETE NORVA_FIS.CONTA WHERE ID = 9; "
      u"IF SQL%NOTFOUND THEN DBMS_OUTPUT.PUT_LINE('nada'); END IF; END;",
      u"2|achou|nada"},
+    // In SQL a column wins over a variable of the same name, as in Oracle.
+    {"a column and a variable of the same name",
+     u"DECLARE saldo NUMBER := 7; BEGIN UPDATE NORVA_FIS.CONTA SET SALDO = saldo WHERE ID = 3; "
+     u"SELECT SALDO INTO saldo FROM NORVA_FIS.CONTA WHERE ID = 3; DBMS_OUTPUT.PUT_LINE(NVL(TO_CHAR(saldo), 'nulo')); "
+     u"END;",
+     u"nulo"},
+    {"WHERE ID = id compares the column with itself",
+     u"DECLARE\n  id NUMBER := 2;\n  n VARCHAR2(20);\nBEGIN\n  SELECT NOME INTO n FROM NORVA_FIS.CONTA WHERE ID = id;\nEND;",
+     u"ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 5"},
+    {"a variable that is no column of the statement",
+     u"DECLARE minimo NUMBER := 2; total NUMBER; BEGIN SELECT COUNT(*) INTO total FROM NORVA_FIS.CONTA "
+     u"WHERE ID >= minimo AND NOME IS NOT NULL; INSERT INTO NORVA_FIS.CONTA (ID, NOME) VALUES (total + 10, 'x'); "
+     u"SELECT ID INTO total FROM NORVA_FIS.CONTA WHERE NOME = 'x'; DBMS_OUTPUT.PUT_LINE(total); END;",
+     u"12"},
     {"INSERT with RETURNING INTO",
      u"DECLARE n VARCHAR2(20); BEGIN INSERT INTO NORVA_FIS.CONTA (ID, NOME) VALUES (4, 'estoque') "
      u"RETURNING NOME INTO n; DBMS_OUTPUT.PUT_LINE(n); END;",

@@ -400,12 +400,53 @@ private:
         sqlite3_stmt*& statement = natives_[size_t(sql.id)];
         if (!statement) {
             try {
-                statement = state_.prepareStatement(sql.compiled.text);
+                statement = sql.candidates.empty() || sql.resolved ? state_.prepareStatement(text(sql))
+                                                                  : resolveNames(sql);
             } catch (const OracleError& e) {
                 throw compileTime(e, sql, expression);
             }
         }
         return statement;
+    }
+
+    static const QString& text(const Sql& sql) { return sql.resolved ? sql.resolved->compiled.text : sql.compiled.text; }
+    static const std::vector<Reference>& references(const Sql& sql)
+    {
+        return sql.resolved ? sql.resolved->references : sql.references;
+    }
+
+    // Prepares a statement whose plain names may be columns: every one is a
+    // column first; one SQLite does not know as a column is the variable.
+    sqlite3_stmt* resolveNames(const Sql& sql)
+    {
+        std::vector<bool> variable(sql.candidates.size(), false);
+        while (true) {
+            sql::Tokens tokens = sql.tokens;
+            for (size_t k = 0; k < sql.candidates.size(); ++k) {
+                if (!variable[k])
+                    tokens[sql.candidates[k].token] = sql.candidates[k].word;
+            }
+            auto resolution = std::make_shared<Sql::Resolution>();
+            resolution->compiled = sql::rewrite(tokens);
+            try {
+                sqlite3_stmt* statement = state_.prepareStatement(resolution->compiled.text);
+                for (const QString& name : resolution->compiled.parameters)
+                    resolution->references.push_back(sql.placeholders.value(name));
+                sql.resolved = std::move(resolution);
+                return statement;
+            } catch (const OracleError& e) {
+                if (e.code() != ora::InvalidIdentifier)
+                    throw;
+                const QString name = e.message().section(u':', 0, 0).remove(u'"');
+                bool found = false;
+                for (size_t k = 0; k < sql.candidates.size(); ++k) {
+                    if (!variable[k] && sql.candidates[k].word.text.compare(name, Qt::CaseInsensitive) == 0)
+                        variable[k] = found = true;
+                }
+                if (!found)
+                    throw;
+            }
+        }
     }
 
     // What Oracle's compiler would have refused in a text of the block: in
@@ -440,8 +481,9 @@ private:
     {
         sqlite3_stmt* statement = native(sql, expression);
         sqlite3_reset(statement);
-        for (size_t k = 0; k < sql.references.size(); ++k)
-            native::bind(statement, int(k) + 1, valueOf(sql.references[k]));
+        const std::vector<Reference>& bound = references(sql);
+        for (size_t k = 0; k < bound.size(); ++k)
+            native::bind(statement, int(k) + 1, valueOf(bound[k]));
         return statement;
     }
 

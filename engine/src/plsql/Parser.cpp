@@ -222,7 +222,9 @@ private:
     }
 
     // Replaces the block's names in SQL tokens by parameters.
-    Tokens bindNames(const Tokens& t, bool procedural)
+    // In a SQL statement, `candidates` gets the plain names bound as
+    // variables: a column of that name, if the statement has one, wins.
+    Tokens bindNames(const Tokens& t, bool procedural, std::vector<Sql::Candidate>* candidates = nullptr)
     {
         Tokens out;
         out.reserve(t.size());
@@ -298,9 +300,33 @@ private:
                 out.push_back(tok);
                 continue;
             }
+            if (candidates)
+                candidates->push_back({out.size(), tok});
             out.push_back(internal({Reference::Kind::Variable, *slot, {}}, u"V%1"_s.arg(*slot), tok.offset));
         }
         return out;
+    }
+
+    // A SQL statement of the block, its names bound.
+    Sql compileStatement(const Tokens& tokens)
+    {
+        std::vector<Sql::Candidate> candidates;
+        Tokens bound = bindNames(tokens, false, &candidates);
+        Sql result = compileSql(bound, tokens.front().offset);
+        if (!candidates.empty()) {
+            result.candidates = std::move(candidates);
+            result.tokens = std::move(bound);
+            for (const Token& t : result.tokens) {
+                if (!t.is(TokenKind::Placeholder))
+                    continue;
+                const QString name = t.text.toUpper();
+                result.placeholders.insert(name, name.startsWith(u'#')
+                                                     ? internals_.value(name)
+                                                     : Reference{Reference::Kind::Host,
+                                                                 int(parameters_.indexOf(name)), {}});
+            }
+        }
+        return result;
     }
 
     Sql compileSql(const Tokens& tokens, int firstOffset)
@@ -577,7 +603,7 @@ private:
         if (i_ >= end || !isSqlStart(peek()) || isWriteStart(peek()))
             unexpected(peek());
         const Tokens query(t_.begin() + qsizetype(i_), t_.begin() + qsizetype(end));
-        c.query = compileSql(bindNames(query, false), query.front().offset);
+        c.query = compileStatement(query);
         i_ = end;
         scopes_.pop_back();
         if (cursor(c.name) && scopes_.back().cursors.contains(c.name))
@@ -943,7 +969,7 @@ private:
                 ++i_;
                 const size_t end = scan([](const Token& t) { return t.isOperator(u")"); });
                 const Tokens query(t_.begin() + qsizetype(i_), t_.begin() + qsizetype(end));
-                s.sql = compileSql(bindNames(query, false), query.front().offset);
+                s.sql = compileStatement(query);
                 i_ = end;
                 expectOperator(u")");
                 index.type.kind = Type::Kind::Record;
@@ -1087,7 +1113,7 @@ private:
             compilationError(s.position, u"PLS-00428: an INTO clause is expected in this SELECT statement"_s,
                              statementIgnored);
         }
-        s.sql = compileSql(bindNames(tokens, false), first.offset);
+        s.sql = compileStatement(tokens);
         i_ = end;
     }
 

@@ -44,6 +44,23 @@ struct Sql {
     sql::Position statement{1, 1};
     bool declaration = false;
     QHash<QString, sql::Position> names;
+
+    // A SQL statement's plain names that are the block's variables unless a
+    // column of that name is in scope: a column wins, as in Oracle. Which
+    // are columns shows as the statement is first prepared (`resolved`,
+    // kept with the tree: a connection runs one statement at a time).
+    struct Candidate {
+        size_t token;    // in `tokens`
+        sql::Token word;  // as written
+    };
+    std::vector<Candidate> candidates;
+    sql::Tokens tokens;                      // with every candidate as its variable
+    QHash<QString, Reference> placeholders;  // what each parameter name stands for
+    struct Resolution {
+        sql::CompiledSql compiled;
+        std::vector<Reference> references;
+    };
+    mutable std::shared_ptr<const Resolution> resolved;
 };
 
 struct Expression {
