@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "norva/engine/Errors.h"
+
 namespace norva::engine::plsql {
 
 using namespace Qt::StringLiterals;
@@ -12,9 +14,9 @@ int predefinedException(const QString& name)
         {u"NO_DATA_FOUND"_s, code::NoDataFound},
         {u"TOO_MANY_ROWS"_s, code::TooManyRows},
         {u"ZERO_DIVIDE"_s, 1476},
-        {u"VALUE_ERROR"_s, code::ValueError},
+        {u"VALUE_ERROR"_s, ora::NumericOrValueError},
         {u"DUP_VAL_ON_INDEX"_s, 1},
-        {u"INVALID_NUMBER"_s, code::InvalidNumber},
+        {u"INVALID_NUMBER"_s, ora::InvalidNumber},
         {u"CURSOR_ALREADY_OPEN"_s, code::CursorAlreadyOpen},
         {u"INVALID_CURSOR"_s, code::InvalidCursor},
         {u"CASE_NOT_FOUND"_s, code::CaseNotFound},
@@ -34,9 +36,9 @@ QString standardMessage(int code)
         {code::NoDataFound, u"no data found"_s},
         {code::TooManyRows, u"exact fetch returns more than requested number of rows"_s},
         {1476, u"divisor is equal to zero"_s},
-        {code::ValueError, u"PL/SQL: numeric or value error"_s},
+        {ora::NumericOrValueError, u"PL/SQL: numeric or value error"_s},
         {1, u"unique constraint (.) violated"_s},
-        {code::InvalidNumber, u"invalid number"_s},
+        {ora::InvalidNumber, u"invalid number"_s},
         {code::CursorAlreadyOpen, u"PL/SQL: cursor already open"_s},
         {code::InvalidCursor, u"invalid cursor"_s},
         {code::CaseNotFound, u"CASE not found while executing CASE statement"_s},

@@ -16,8 +16,6 @@ QString standardMessage(int code);
 namespace code {
 inline constexpr int NoDataFound = 1403;
 inline constexpr int TooManyRows = 1422;
-inline constexpr int ValueError = 6502;
-inline constexpr int InvalidNumber = 1722;
 inline constexpr int InvalidCursor = 1001;
 inline constexpr int CursorAlreadyOpen = 6511;
 inline constexpr int CaseNotFound = 6592;

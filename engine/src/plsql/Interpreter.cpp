@@ -349,7 +349,7 @@ private:
             const QVariant low = evaluate(*s.low);
             const QVariant high = evaluate(*s.high);
             if (isNull(low) || isNull(high))
-                throw raised(code::ValueError);
+                throw raised(ora::NumericOrValueError);
             const qint64 from = integer(low);
             const qint64 to = integer(high);
             for (qint64 i = s.reverse ? to : from; s.reverse ? i >= from : i <= to; i += s.reverse ? -1 : 1) {
@@ -800,7 +800,7 @@ private:
         } catch (const OracleError& error) {
             // A conversion that fails in PL/SQL is a VALUE_ERROR, not SQL's INVALID_NUMBER.
             if (error.code() == ora::InvalidNumber)
-                throw raised(code::ValueError, u"PL/SQL: numeric or value error: character to number conversion error"_s);
+                throw raised(ora::NumericOrValueError, u"PL/SQL: numeric or value error: character to number conversion error"_s);
             throw;
         }
         sqlite3_reset(statement);
@@ -863,7 +863,7 @@ private:
     {
         if (isNull(value)) {
             if (v.notNull)
-                throw raised(code::ValueError);
+                throw raised(ora::NumericOrValueError);
             return {};
         }
         const Type& type = v.type;
@@ -879,11 +879,11 @@ private:
                 try {
                     value = call(ToNumber, {value});
                 } catch (const OracleError&) {
-                    throw raised(code::ValueError,
+                    throw raised(ora::NumericOrValueError,
                                  u"PL/SQL: numeric or value error: character to number conversion error"_s);
                 }
             } else if (value.typeId() == QMetaType::QDateTime) {
-                throw raised(code::ValueError);
+                throw raised(ora::NumericOrValueError);
             }
             if (type.kind != Type::Kind::Number) {
                 const double d = value.toDouble();
@@ -896,7 +896,7 @@ private:
                 if (type.scale >= 0)
                     value = call(Round, {value, scale});
                 if (type.precision > 0 && std::abs(value.toDouble()) >= std::pow(10.0, type.precision - scale))
-                    throw raised(code::ValueError, u"PL/SQL: numeric or value error: number precision too large"_s);
+                    throw raised(ora::NumericOrValueError, u"PL/SQL: numeric or value error: number precision too large"_s);
             }
             return value;
         }
@@ -904,7 +904,7 @@ private:
         case Type::Kind::Char: {
             QString text = asText(value);
             if (type.length >= 0 && text.size() > type.length)
-                throw raised(code::ValueError, u"PL/SQL: numeric or value error: character string buffer too small"_s);
+                throw raised(ora::NumericOrValueError, u"PL/SQL: numeric or value error: character string buffer too small"_s);
             if (type.kind == Type::Kind::Char)
                 text = text.leftJustified(type.length, u' ');
             return text;
