@@ -307,6 +307,17 @@ private:
         return out;
     }
 
+    // The caller's placeholder in the program's parameters, added at its first use.
+    int hostIndex(const QString& name)
+    {
+        int index = int(parameters_.indexOf(name));
+        if (index < 0) {
+            parameters_.append(name);
+            index = int(parameters_.size()) - 1;
+        }
+        return index;
+    }
+
     // A SQL statement of the block, its names bound.
     Sql compileStatement(const Tokens& tokens)
     {
@@ -322,8 +333,7 @@ private:
                 const QString name = t.text.toUpper();
                 result.placeholders.insert(name, name.startsWith(u'#')
                                                      ? internals_.value(name)
-                                                     : Reference{Reference::Kind::Host,
-                                                                 int(parameters_.indexOf(name)), {}});
+                                                     : Reference{Reference::Kind::Host, hostIndex(name), {}});
             }
         }
         return result;
@@ -336,16 +346,8 @@ private:
         result.compiled = sql::rewrite(tokens);
         result.id = tree_.sqlCount++;
         for (const QString& name : result.compiled.parameters) {
-            if (name.startsWith(u'#')) {
-                result.references.push_back(internals_.value(name));
-                continue;
-            }
-            int index = int(parameters_.indexOf(name));
-            if (index < 0) {
-                parameters_.append(name);
-                index = int(parameters_.size()) - 1;
-            }
-            result.references.push_back({Reference::Kind::Host, index, {}});
+            result.references.push_back(name.startsWith(u'#') ? internals_.value(name)
+                                                               : Reference{Reference::Kind::Host, hostIndex(name), {}});
         }
         tree_.texts.append(result.compiled.text);
         return result;
