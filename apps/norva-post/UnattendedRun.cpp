@@ -49,7 +49,7 @@ int UnattendedRun::process(std::ostream& summary)
     progress_.line("posting: running the posting procedure");
     run_.post();
     progress_.line("posting: done");
-    conclude(summary, run_.postedEntries(), false);
+    conclude(summary, posting::PostingRun::postedEntries(), false);
     return posting::PostingRun::countInconsistencies() > 0 ? exitInconsistent : exitClean;
 }
 
@@ -57,8 +57,8 @@ int UnattendedRun::simulate(std::ostream& summary)
 {
     progress_.line("simulating: running the posting procedure (rolled back)");
     double inconsistencies = 0;
-    run_.simulate([&] {
-        conclude(summary, run_.postedTotals(), true);
+    run_.simulate([&](const posting::PostingTotals& forecast) {
+        conclude(summary, forecast, true);
         inconsistencies = posting::PostingRun::countInconsistencies();
     });
     progress_.line("simulating: done, nothing posted");

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
+#include "core/CatalogQuery.h"
 #include "core/Native.h"
 #include "norva/engine/Errors.h"
 #include "sql/QuotedNames.h"
@@ -44,48 +45,6 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
         difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
 }
-
-class Query {
-public:
-    Query(sqlite3* db, const char* sql) : db_(db)
-    {
-        native::check(db, sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr));
-    }
-    ~Query() { sqlite3_finalize(statement_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    Query& bind(int index, const QString& text)
-    {
-        native::bind(statement_, index, text);
-        return *this;
-    }
-    Query& bind(int index, const QByteArray& bytes)
-    {
-        native::bind(statement_, index, bytes);
-        return *this;
-    }
-    bool step()
-    {
-        const int rc = sqlite3_step(statement_);
-        native::check(db_, rc);
-        return rc == SQLITE_ROW;
-    }
-    QString text(int column) const
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
-                                 sqlite3_column_bytes(statement_, column));
-    }
-    QByteArray bytes(int column) const
-    {
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement_, column)),
-                          sqlite3_column_bytes(statement_, column));
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-};
 
 bool hasTable(sqlite3* db, const char* name)
 {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
+#include <utility>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -164,6 +165,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
         registerOracleFunctions(db);
         sqlite3_create_function_v2(db, "USER", 0, SQLITE_UTF8, connection.get(), currentUser, nullptr, nullptr,
                                    nullptr);
+        connection->state_->sequences.registerFunctions(db);
         native::run(db, "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY");
         connection->state_->createSessionTables();
         for (const QString& module : catalog::modules(db))
@@ -217,6 +219,20 @@ void Connection::setPackageVariable(const QString& name, const QVariant& value)
 QString Connection::enabledRole() const
 {
     return state_->enabledRole;
+}
+
+void Connection::enableOutput(bool enabled)
+{
+    state_->outputEnabled = enabled;
+    if (!enabled) {
+        state_->output.clear();
+        state_->outputLine.clear();
+    }
+}
+
+QStringList Connection::takeOutput()
+{
+    return std::exchange(state_->output, {});
 }
 
 std::shared_ptr<const Program> Connection::compile(const QString& sql)
@@ -283,6 +299,7 @@ ConnectionState::ConnectionState(Connection& owner, QString path, std::shared_pt
     : path(std::move(path)),
       session(std::move(session)),
       user(std::move(user)),
+      sequences(this->path),
       owner_(owner),
       db_(db),
       programs_(std::make_unique<ProgramCache>())

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -60,6 +61,11 @@ public:
     void setPackageVariable(const QString& name, const QVariant& value);
 
     QString enabledRole() const;
+
+    // DBMS_OUTPUT of this session: enabling it is what SQL*Plus's SET
+    // SERVEROUTPUT ON does; blocks' PUT_LINE lines wait until taken.
+    void enableOutput(bool enabled);
+    QStringList takeOutput();
 
     // Records that this database's stored routines live in the module `name`
     // (a shared library of the engine's installation) and loads it. Every

@@ -65,15 +65,13 @@ public:
 private:
     void runQuery();
     void runBlock();
-    void runStep(size_t index, QVariantList* row);
-    bool restWrites(size_t index) const;
 
     std::shared_ptr<Connection> connection_;
     std::shared_ptr<const Program> program_;
     std::vector<QVariant> values_;
     std::vector<bool> bound_;
     sqlite3_stmt* native_ = nullptr;
-    std::vector<sqlite3_stmt*> stepNatives_;  // one per statement of a block
+    std::vector<sqlite3_stmt*> stepNatives_;  // one per SQL text of a block
     bool pendingRow_ = false;  // the first row, stepped by execute()
     bool done_ = true;
     qint64 rowsAffected_ = 0;
