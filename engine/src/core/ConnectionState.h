@@ -16,6 +16,7 @@ class Connection;
 class Program;
 class ProgramCache;
 class Session;
+class WriterWaits;
 
 // What a Connection holds behind its public face: the native connection and
 // the session's state, with the operations on them that the statements
@@ -65,6 +66,8 @@ public:
     const QString user;
     QHash<QString, QVariant> packageState;
     QString enabledRole;
+    // How statements wait for another session's writing; null once closed.
+    std::unique_ptr<WriterWaits> waits;
 
 private:
     void registerRoutines();
