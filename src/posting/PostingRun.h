@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 
@@ -85,12 +86,22 @@ public:
     void post() const;
     // Empties the table and runs the posting procedure in a transaction that
     // is rolled back after `inspect` has read what the run left, also after a
-    // failure. Inside a transaction already active, that one is used and
-    // rolled back.
+    // failure. A transaction that cannot begin fails the simulation before
+    // anything runs.
     void simulate(const std::function<void()>& inspect) const;
     // `inspect` in the same kind of transaction, without a run: the table as
     // a stopped pre-check left it.
     static void inspectPending(const std::function<void()>& inspect);
+
+    // A failed online posting: the database undid the run and kept what it
+    // collected, saying so with the marker "CTB_ONLINE" in its message.
+    static bool isOnlineRefusal(const std::exception& failure);
+    // Has the database store what a failed online posting collected into the
+    // inconsistency table, runs `inspect`, then has it cleared, also after a
+    // failure of `inspect`. Throws the storing's failure before anything else
+    // runs; otherwise the inspection's or the clearing's, the first of them,
+    // once the clearing has run.
+    static void inspectOnlineInconsistencies(const std::function<void()>& inspect);
 
     // The rows of the inconsistency table that carry a company code.
     static double countInconsistencies();
