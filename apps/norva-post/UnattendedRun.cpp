@@ -98,7 +98,7 @@ int UnattendedRun::process(std::ostream& summary)
     progress_.line("posting: done, committed");
     try {
         const int status = posting::PostingRun::countInconsistencies() > 0 ? exitInconsistent : exitClean;
-        return conclude(summary, run_.postedEntries(), status, true);
+        return conclude(summary, posting::PostingRun::postedEntries(), status, true);
     } catch (const std::exception& failure) {
         throw FailedAfterPosting(failure.what());
     }
@@ -109,9 +109,9 @@ int UnattendedRun::simulate(std::ostream& summary)
     progress_.line("simulating: running the posting procedure (rolled back)");
     int status = exitClean;
     try {
-        run_.simulate([&] {
+        run_.simulate([&](const posting::PostingTotals& forecast) {
             const int found = posting::PostingRun::countInconsistencies() > 0 ? exitInconsistent : exitClean;
-            status = conclude(summary, run_.postedTotals(), found, false);
+            status = conclude(summary, forecast, found, false);
         });
     } catch (const std::exception& failure) {
         if (!posting::PostingRun::isOnlineRefusal(failure))

@@ -159,6 +159,13 @@ bool PostingRun::hasInvalidStructure() const
 void PostingRun::revalidateStructure(const std::function<void(const RootProgress&)>& progress,
                                      const std::function<void(const QString&)>& failed) const
 {
+    revalidateRoots(atualizaEstruturaSql, progress, failed);
+}
+
+void PostingRun::revalidateRoots(const QStringList& statement,
+                                 const std::function<void(const RootProgress&)>& progress,
+                                 const std::function<void(const QString&)>& failed) const
+{
     data::Query roots;
     roots.setSql(planoContaEstruturaInvalidaSql);
     roots.setFloat(u"codigo_empresa"_s, scope_.company);
@@ -177,11 +184,13 @@ void PostingRun::revalidateStructure(const std::function<void(const RootProgress
         progress(position);
         try {
             data::Query update;
-            update.setSql(atualizaEstruturaSql);
+            update.setSql(statement);
             update.setFloat(u"p_codigo_empresa"_s, roots.fieldByName(u"CODIGO_EMPRESA"_s).asFloat());
             update.setString(u"p_classificacao_raiz"_s, position.root);
             update.execute();
         } catch (const data::DatabaseError& failure) {
+            if (!failed)
+                throw;
             failed(QString::fromUtf8(failure.what()));
         }
         position.done += roots.fieldByName(u"qtde_por_linha"_s).asInteger();
@@ -243,14 +252,23 @@ void PostingRun::post() const
     runProcedure(contabilizacaoSql);
 }
 
-void PostingRun::simulate(const std::function<void()>& inspect) const
+void PostingRun::simulate(const std::function<void(const PostingTotals&)>& inspect) const
 {
     SessionAction simulation(acaoSimulacao);
     {
         RolledBackTransaction transaction;
-        clearInconsistencies();
-        runProcedure(simulacaoSql);
-        inspect();
+        PostingTotals forecast;
+        bool stopped = false;
+        if (hasInvalidStructure()) {
+            revalidateRoots(atualizaEstruturaSimuladaSql, [](const RootProgress&) {}, {});
+            stopped = countInconsistencies() > 0;  // as the real run stops
+        }
+        if (!stopped) {
+            clearInconsistencies();
+            runProcedure(simulacaoSql);
+            forecast = postedTotals();
+        }
+        inspect(forecast);
     }
     simulation.restore();
 }
@@ -304,34 +322,22 @@ QList<InconsistencyKind> PostingRun::inconsistencyKinds()
     return kinds;
 }
 
-namespace {
-
-void bindEntryScope(data::Query& query, const PostingScope& scope)
-{
-    bindScope(query, scope);
-    query.setDate(u"data_limite"_s, scope.end.addDays(1));
-}
-
-}  // namespace
-
-PostingTotals PostingRun::postedEntries() const
+PostingTotals PostingRun::postedEntries()
 {
     PostingTotals totals;
     data::Query entries;
     entries.setSql(lancamentosSql);
-    bindEntryScope(entries, scope_);
     entries.open();
     totals.entries = entries.fieldByName(u"lancamentos"_s).asFloat();
     totals.value = entries.fieldByName(u"valor"_s).asFloat();
     return totals;
 }
 
-PostingTotals PostingRun::postedTotals() const
+PostingTotals PostingRun::postedTotals()
 {
     PostingTotals totals = postedEntries();
     data::Query accounts;
     accounts.setSql(lancamentosPorContaSql);
-    bindEntryScope(accounts, scope_);
     accounts.open();
     for (; !accounts.eof(); accounts.next()) {
         AccountPosting account{accounts.fieldByName(u"classificacao"_s).asString(),

@@ -84,11 +84,15 @@ public:
 
     // Empties the table, runs the posting procedure and commits.
     void post() const;
-    // Empties the table and runs the posting procedure in a transaction that
-    // is rolled back after `inspect` has read what the run left, also after a
-    // failure. A transaction that cannot begin fails the simulation before
-    // anything runs.
-    void simulate(const std::function<void()>& inspect) const;
+    // The run of post() in a transaction that is rolled back after `inspect`
+    // has read what it left, also after a failure; a transaction that cannot
+    // begin fails the simulation before anything runs. It takes the steps a
+    // real run commits first: when the company has accounts flagged invalid,
+    // their revalidation, which stops the run if rows are left (failures
+    // propagate here instead of going on). `forecast` is what the run would
+    // post: nothing when it stopped. The session's action says SIMULACAO
+    // meanwhile, so that the posting procedure does not log it.
+    void simulate(const std::function<void(const PostingTotals& forecast)>& inspect) const;
     // `inspect` in the same kind of transaction, without a run: the table as
     // a stopped pre-check left it.
     static void inspectPending(const std::function<void()>& inspect);
@@ -107,16 +111,19 @@ public:
     static double countInconsistencies();
     // Its rows per description, the most frequent first.
     static QList<InconsistencyKind> inconsistencyKinds();
-    // The journal's entries of the scope as they are now: after post(), what
-    // the run posted; inside simulate(), what it would post.
-    PostingTotals postedTotals() const;
+    // What the session's last run of the posting procedure posted, as its run
+    // log row numbers it: after post(), what the run posted.
+    static PostingTotals postedTotals();
     // Only their count and value, without the per-account reading.
-    PostingTotals postedEntries() const;
+    static PostingTotals postedEntries();
 
     // The statement that lists the inconsistency table as the review shows it.
     static QStringList inconsistencyRowsSql();
 
 private:
+    // Without `failed`, a root's failure propagates.
+    void revalidateRoots(const QStringList& statement, const std::function<void(const RootProgress&)>& progress,
+                         const std::function<void(const QString& message)>& failed) const;
     void clearInconsistencies() const;
     void runProcedure(const QStringList& sql) const;
 

@@ -92,6 +92,8 @@ engine::WaitObserver patientObserver(const runlog::Run& run)
     };
 }
 
+const QString lastRunVariable = u"NORVA_FIS.PKG_CONTABILIZACAO.ULTIMA_EXECUCAO"_s;
+
 }  // namespace
 
 void waitForRunLog()
@@ -101,15 +103,17 @@ void waitForRunLog()
 
 namespace runlog {
 
-void write(engine::Connection& connection, const Run& run)
+qint64 write(engine::Connection& connection, const Run& run)
 {
     engine::Statement insert(
         connection.shared_from_this(),
         u"INSERT INTO NORVA_FIS.LOG_CONTABILIZACAO (USUARIO, INICIO, FIM, CODIGO_EMPRESA, CHAVE_FILIAL, "
         u"DATA_INICIAL, DATA_FINAL, ID_ORIGEM, SITUACAO, MENSAGEM, LANCAMENTOS_REMOVIDOS, REMOVIDOS_CANCELADOS, "
         u"LANCAMENTOS_GERADOS, TOTAL_DEBITO, TOTAL_CREDITO, INC_DADOS_INVALIDOS, INC_EXERCICIO_ENCERRADO, "
-        u"INC_SEM_EXERCICIO, INC_ALTERADO_APOS_ENCERRAMENTO, INC_JA_CONTABILIZADO, INC_CADASTRO) "
-        u"VALUES (:1, :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, :14, :15, :16, :17, :18, :19, :20, :21)"_s);
+        u"INC_SEM_EXERCICIO, INC_ALTERADO_APOS_ENCERRAMENTO, INC_JA_CONTABILIZADO, INC_CADASTRO, "
+        u"INC_LANCAMENTO_REMOVIDO, PRIMEIRO_LANCAMENTO, ULTIMO_LANCAMENTO) "
+        u"VALUES (:1, :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13, :14, :15, :16, :17, :18, :19, :20, :21, "
+        u":22, :23, :24)"_s);
     const QVariantList values = {run.user,
                                  run.started,
                                  run.ended,
@@ -130,7 +134,26 @@ void write(engine::Connection& connection, const Run& run)
         insert.bind(position++, value);
     for (qint64 count : run.inconsistencies)
         insert.bind(position++, count);
+    insert.bind(position++, run.firstEntry);
+    insert.bind(position++, run.lastEntry);
     insert.execute();
+    // The writer holds the file, so the highest number is this row's.
+    return connection.queryValue(u"SELECT MAX(ID_LOG) FROM NORVA_FIS.LOG_CONTABILIZACAO"_s).toLongLong();
+}
+
+void writeAsLastRun(engine::Connection& connection, const Run& run)
+{
+    connection.setPackageVariable(lastRunVariable, write(connection, run));
+}
+
+void forgetLastRun(engine::Connection& connection)
+{
+    connection.setPackageVariable(lastRunVariable, QVariant());
+}
+
+QVariant lastRun(engine::Connection& connection, const QVariantList&)
+{
+    return connection.packageVariable(lastRunVariable);
 }
 
 QVariant recordStop(engine::Connection& connection, const QVariantList& arguments)

@@ -24,7 +24,8 @@ enum Kind : int {
     NoFiscalYear,         // dated where the company has no fiscal year
     ChangedAfterClosing,  // posted in a closed year, changed since
     PostedElsewhere,      // already posted with other company, branch, origin or date
-    Registration,         // accounts, value, branch
+    Registration,         // accounts, value, branch, fiscal years
+    RemovedEntry,         // entries removed and not replaced within the run's scope
     KindCount
 };
 
@@ -38,13 +39,25 @@ struct Run {
     qint64 removed = 0;
     qint64 removedCancelled = 0;  // of the removed entries, those whose movement was cancelled
     qint64 posted = 0;
+    QVariant firstEntry;  // the numbers of the entries posted, null when none
+    QVariant lastEntry;
     QVariant debit = 0.0;
     QVariant credit = 0.0;
     std::array<qint64, KindCount> inconsistencies{};
 };
 
 // Inside the caller's transaction: the row stands or falls with the run.
-void write(engine::Connection& connection, const Run& run);
+// Returns the row's ID_LOG.
+qint64 write(engine::Connection& connection, const Run& run);
+
+// write(), and the row becomes the session's last run (lastRun).
+void writeAsLastRun(engine::Connection& connection, const Run& run);
+// Until the next writeAsLastRun, the session has no last run.
+void forgetLastRun(engine::Connection& connection);
+// NORVA_FIS.PKG_CONTABILIZACAO.ULTIMA_EXECUCAO: the ID_LOG of the session's
+// last run that posted (what a caller then reads its entries by), or null
+// after a run that failed or stopped.
+QVariant lastRun(engine::Connection& connection, const QVariantList& arguments);
 
 // NORVA_FIS.PKG_CONTABILIZACAO.REGISTRA_INTERRUPCAO(company, branch key,
 // start, end, origin, started, reason): the row of a run that a caller's

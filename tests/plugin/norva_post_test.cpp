@@ -194,6 +194,28 @@ TEST_F(NorvaPostTest, ASimulatedRunPostsNothingAndForetellsWhatTheRealRunPosts)
     }
 }
 
+// The only branch an affiliate is offered stands for all of its books: the
+// summary counts its head office's movements as the run posts them.
+TEST_F(NorvaPostTest, TheSummaryIsWhatTheRunPostedForAnAffiliateToo)
+{
+    sql("insert into norva_fis.integracao_contabil (id_integracao_contabil, codigo_empresa, id_filial, id_origem,"
+        " data_movimento, especie, chave, documento, valor, conta_debito, conta_credito, historico)"
+        " select max(id_integracao_contabil) + 1, 4, null, 2, date '2025-03-10', 'NF-E', 1, 'MATRIZ', 1234.56,"
+        " (select codigo_conta_contabil from norva_fis.conta_contabil where codigo_empresa = 4"
+        " and classificacao = '1.1.02.001'),"
+        " (select codigo_conta_contabil from norva_fis.conta_contabil where codigo_empresa = 4"
+        " and classificacao = '3.1.01.001'), 'VENDA' from norva_fis.integracao_contabil");
+    const Outcome posted = post("--company 4 --branch 4 --from 2025-03-01 --to 2025-03-31");
+    ASSERT_TRUE(posted.status == 0 || posted.status == 3) << posted.errors;
+    const auto summary = summaryOf(posted.output);
+    const auto journal = sql("select count(*), sum(valor), count(case when documento = 'MATRIZ' then 1 end)"
+                             " from norva_fis.lancamento_contabil where codigo_empresa = 4");
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0][2], "1");
+    EXPECT_EQ(summary.at("entries"), journal[0][0]);
+    EXPECT_NEAR(std::stod(summary.at("value")), std::stod(journal[0][1]), 0.005);
+}
+
 TEST_F(NorvaPostTest, ExitStatusTellsHowTheRunEnded)
 {
     struct Case {

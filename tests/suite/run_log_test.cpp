@@ -36,7 +36,7 @@ protected:
     QString inconsistencyCounts()
     {
         return query(u"SELECT INC_DADOS_INVALIDOS, INC_EXERCICIO_ENCERRADO, INC_SEM_EXERCICIO, "
-                     u"INC_ALTERADO_APOS_ENCERRAMENTO, INC_JA_CONTABILIZADO, INC_CADASTRO "
+                     u"INC_ALTERADO_APOS_ENCERRAMENTO, INC_JA_CONTABILIZADO, INC_CADASTRO, INC_LANCAMENTO_REMOVIDO "
                      u"FROM NORVA_FIS.LOG_CONTABILIZACAO ORDER BY ID_LOG"_s);
     }
 
@@ -77,20 +77,24 @@ TEST_F(RunLog, CountsTheInconsistenciesByKind)
     ASSERT_EQ(writeAroundTheEngine(path_, u"UPDATE \"NORVA_FIS.INTEGRACAO_CONTABIL\" SET VALOR = 'abc' "
                                            u"WHERE ID_INTEGRACAO_CONTABIL = 204"_s),
               QString());
-    // 205 posted in 2024 while it was open, then its value changed; 103 posted
-    // at branch 1, then moved to the head office.
+    // 205 posted in 2024 while it was open, then its value changed; 206 too,
+    // then re-dated into 2025; 103 posted at branch 1, then moved to the head
+    // office, where the run moves its entry.
     insert({205, 1, 0, 2, u"2024-06-10"_s, 5.0, Caixa, Vendas});
+    insert({206, 1, 0, 2, u"2024-06-11"_s, 5.0, Caixa, Vendas});
     exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = SYSDATE WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
     ASSERT_EQ(post(1, 0, QDate(2024, 6, 1), QDate(2024, 6, 30)), QString());
     exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = NULL WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
     exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET VALOR = 6 WHERE ID_INTEGRACAO_CONTABIL = 205"_s);
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET DATA_MOVIMENTO = DATE '2025-03-25' "
+         u"WHERE ID_INTEGRACAO_CONTABIL = 206"_s);
     ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
     exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET ID_FILIAL = NULL WHERE ID_INTEGRACAO_CONTABIL = 103"_s);
     exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
 
     ASSERT_EQ(post(1, 1, QDate(2024, 12, 1), QDate(2026, 1, 31)), QString());
-    EXPECT_EQ(inconsistencyCounts().split(u';').last(), u"1|1|1|1|1|1"_s);
-    EXPECT_EQ(query(u"SELECT COUNT(*) FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s), u"6"_s);
+    EXPECT_EQ(inconsistencyCounts().split(u';').last(), u"1|1|1|1|1|1|1"_s);
+    EXPECT_EQ(query(u"SELECT COUNT(*) FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s), u"7"_s);
 }
 
 TEST_F(RunLog, AFailedRunIsLoggedAfterItsBlockIsRolledBack)
@@ -155,7 +159,7 @@ TEST_F(RunLog, AStoppedOnlineRunLogsWhatItFoundAndNothingPosted)
     EXPECT_TRUE(post(4, 0, marchFirst, marchLast).startsWith(u"ORA-20002: CTB_ONLINE"_s));
     EXPECT_EQ(log(u"CODIGO_EMPRESA, SITUACAO"_s), u"4|INTERROMPIDO"_s);
     EXPECT_EQ(counts(), u"0|0|0|0|0"_s);
-    EXPECT_EQ(inconsistencyCounts(), u"0|0|0|0|0|1"_s);
+    EXPECT_EQ(inconsistencyCounts(), u"0|0|0|0|0|1|0"_s);
 }
 
 TEST_F(RunLog, ARolledBackSimulationLeavesNoRow)

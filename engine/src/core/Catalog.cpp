@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/CatalogQuery.h"
 #include "core/Native.h"
 #include "norva/engine/Errors.h"
 #include "sql/QuotedNames.h"
@@ -102,48 +103,6 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
     return difference == 0;
 }
 
-class Query {
-public:
-    Query(sqlite3* db, const char* sql) : db_(db)
-    {
-        native::check(db, sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr));
-    }
-    ~Query() { sqlite3_finalize(statement_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    Query& bind(int index, const QString& text)
-    {
-        native::bind(statement_, index, text);
-        return *this;
-    }
-    Query& bind(int index, const QByteArray& bytes)
-    {
-        native::bind(statement_, index, bytes);
-        return *this;
-    }
-    bool step()
-    {
-        const int rc = sqlite3_step(statement_);
-        native::check(db_, rc);
-        return rc == SQLITE_ROW;
-    }
-    QString text(int column) const
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
-                                 sqlite3_column_bytes(statement_, column));
-    }
-    QByteArray bytes(int column) const
-    {
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement_, column)),
-                          sqlite3_column_bytes(statement_, column));
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-};
-
 bool hasTable(sqlite3* db, const char* name)
 {
     Query query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
@@ -223,6 +182,17 @@ std::vector<Object> objects(sqlite3* db)
                                                             : Object::Kind::Table;
         found.push_back({sql::decodedName(name), kind});
     }
+    return found;
+}
+
+std::vector<Column> columns(sqlite3* db, const QString& storedName)
+{
+    std::vector<Column> found;
+    Query query(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1) ORDER BY cid");
+    query.bind(1, storedName);
+    while (query.step())
+        found.push_back({sql::decodedName(query.text(0)), query.text(1), query.text(2) == u"1", query.text(3),
+                         query.text(4).toInt()});
     return found;
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
+#include <utility>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -167,6 +168,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
         registerOracleFunctions(db);
         sqlite3_create_function_v2(db, "USER", 0, SQLITE_UTF8, connection.get(), currentUser, nullptr, nullptr,
                                    nullptr);
+        connection->state_->sequences.registerFunctions(db);
         native::run(db, "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY");
         connection->state_->createSessionTables();
         for (const QString& module : catalog::modules(db))
@@ -226,6 +228,20 @@ void Connection::setWaitObserver(WaitObserver observer)
 {
     if (state_->waits)
         state_->waits->setObserver(std::move(observer));
+}
+
+void Connection::enableOutput(bool enabled)
+{
+    state_->outputEnabled = enabled;
+    if (!enabled) {
+        state_->output.clear();
+        state_->outputLine.clear();
+    }
+}
+
+QStringList Connection::takeOutput()
+{
+    return std::exchange(state_->output, {});
 }
 
 std::shared_ptr<const Program> Connection::compile(const QString& sql)
@@ -292,6 +308,7 @@ ConnectionState::ConnectionState(Connection& owner, QString path, std::shared_pt
     : path(std::move(path)),
       session(std::move(session)),
       user(std::move(user)),
+      sequences(this->path),
       owner_(owner),
       db_(db),
       programs_(std::make_unique<ProgramCache>())

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -79,6 +80,11 @@ public:
     // statement with ORA-01013 (user requested cancel). An empty observer
     // puts the ten seconds back. May be set from any thread.
     void setWaitObserver(WaitObserver observer);
+
+    // DBMS_OUTPUT of this session: enabling it is what SQL*Plus's SET
+    // SERVEROUTPUT ON does; blocks' PUT_LINE lines wait until taken.
+    void enableOutput(bool enabled);
+    QStringList takeOutput();
 
     // Records that this database's stored routines live in the module `name`
     // (a shared library of the engine's installation) and loads it. Every
