@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 
@@ -84,16 +85,27 @@ public:
     // Empties the table, runs the posting procedure and commits.
     void post() const;
     // The run of post() in a transaction that is rolled back after `inspect`
-    // has read what it left, also after a failure; inside a transaction
-    // already active, that one is used and rolled back. It takes the steps a
+    // has read what it left, also after a failure; a transaction that cannot
+    // begin fails the simulation before anything runs. It takes the steps a
     // real run commits first: when the company has accounts flagged invalid,
     // their revalidation, which stops the run if rows are left (failures
     // propagate here instead of going on). `forecast` is what the run would
-    // post: nothing when it stopped.
+    // post: nothing when it stopped. The session's action says SIMULACAO
+    // meanwhile, so that the posting procedure does not log it.
     void simulate(const std::function<void(const PostingTotals& forecast)>& inspect) const;
     // `inspect` in the same kind of transaction, without a run: the table as
     // a stopped pre-check left it.
     static void inspectPending(const std::function<void()>& inspect);
+
+    // A failed online posting: the database undid the run and kept what it
+    // collected, saying so with the marker "CTB_ONLINE" in its message.
+    static bool isOnlineRefusal(const std::exception& failure);
+    // Has the database store what a failed online posting collected into the
+    // inconsistency table, runs `inspect`, then has it cleared, also after a
+    // failure of `inspect`. Throws the storing's failure before anything else
+    // runs; otherwise the inspection's or the clearing's, the first of them,
+    // once the clearing has run.
+    static void inspectOnlineInconsistencies(const std::function<void()>& inspect);
 
     // The rows of the inconsistency table that carry a company code.
     static double countInconsistencies();

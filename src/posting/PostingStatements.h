@@ -102,6 +102,13 @@ inline const QStringList simulacaoSql{
     u"END;"_s,
 };
 
+// A simulated run says so to the database through Oracle's application info
+// (V$SESSION.ACTION), so that the posting procedure can tell it from a real
+// run; the session's action before it is put back afterwards.
+inline const QStringList acaoSessaoSql{u"select sys_context('USERENV', 'ACTION') acao from dual"_s};
+inline const QStringList defineAcaoSql{u"BEGIN DBMS_APPLICATION_INFO.SET_ACTION(:acao); END;"_s};
+inline const QString acaoSimulacao = u"SIMULACAO"_s;
+
 inline const QString descricaoEncerramento =
     u"Existe um processamento de encerramento do exercício nessa data que impede de processar a contabilidade. "
     u"E necessário cancela-lo para prosseguir com a operação."_s;

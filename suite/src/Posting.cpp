@@ -241,6 +241,10 @@ private:
 
 QVariant generate(engine::Connection& connection, const QVariantList& arguments)
 {
+    // A simulated run (the caller rolls it back whatever happens) says so
+    // through the session's action and leaves no row in the log.
+    const bool simulated =
+        connection.queryValue(u"SELECT SYS_CONTEXT('USERENV', 'ACTION') FROM DUAL"_s).toString() == u"SIMULACAO"_s;
     runlog::Run log;
     log.user = connection.user();
     log.started = engine::serverNow();
@@ -258,7 +262,8 @@ QVariant generate(engine::Connection& connection, const QVariantList& arguments)
         failed.removed = failed.removedCancelled = failed.posted = 0;
         failed.firstEntry = failed.lastEntry = QVariant();
         failed.debit = failed.credit = 0.0;
-        runlog::writeAutonomously(connection.path(), failed);
+        if (!simulated)
+            runlog::writeAutonomously(connection.path(), failed);
         throw;
     }
     return {};

@@ -25,6 +25,7 @@ void registerRoutines()
         Routines::addFunction(u"NORVA.PKG_ERRO.MENSAGEM_ERRO"_s, 1, 1, errors::mensagemErro);
         Routines::addProcedure(u"NORVA_FIS.PKG_CONTABILIZACAO.GERA_CONTABILIZACAO"_s, 5, 5, posting::generate);
         Routines::addFunction(u"NORVA_FIS.PKG_CONTABILIZACAO.ULTIMA_EXECUCAO"_s, 0, 0, runlog::lastRun);
+        Routines::addProcedure(u"NORVA_FIS.PKG_CONTABILIZACAO.REGISTRA_INTERRUPCAO"_s, 7, 7, runlog::recordStop);
         Routines::addProcedure(u"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA"_s, 0, 0, pending::store,
                                sessionOnly);
         Routines::addProcedure(u"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"_s, 0, 0, pending::clear,

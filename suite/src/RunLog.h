@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 #include <array>
 
 #include "PostingScope.h"
@@ -58,8 +59,17 @@ void forgetLastRun(engine::Connection& connection);
 // after a run that failed or stopped.
 QVariant lastRun(engine::Connection& connection, const QVariantList& arguments);
 
+// NORVA_FIS.PKG_CONTABILIZACAO.REGISTRA_INTERRUPCAO(company, branch key,
+// start, end, origin, started, reason): the row of a run that a caller's
+// pre-check stopped before GERA_CONTABILIZACAO, in the caller's transaction.
+// The reason is 'ESTRUTURA' (accounts of an invalid structure are left) or
+// 'ENCERRAMENTO' (a fiscal-year closing concerns the period); the session's
+// inconsistency rows are counted under the matching kind.
+QVariant recordStop(engine::Connection& connection, const QVariantList& arguments);
+
 // On a session of its own, committed by itself as soon as the database file
-// is free for it (a failing caller holds it until its rollback).
+// is free for it (a failing caller holds it until its rollback, and another
+// session may take it first): it waits as long as others write.
 void writeAutonomously(const QString& path, const Run& run);
 
 }  // namespace norva::suite::runlog

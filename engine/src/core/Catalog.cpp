@@ -1,8 +1,10 @@
 #include "core/Catalog.h"
 
-#include <QMessageAuthenticationCode>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 #include "core/CatalogQuery.h"
 #include "core/Native.h"
@@ -20,16 +22,71 @@ constexpr int digestIterations = 20000;
 // cost grows with the password's length.
 constexpr qsizetype longestPassword = 30;
 
+// HMAC-SHA256 with the key's two padded blocks made once (RFC 2104). Done
+// here rather than by Qt's message authentication code, which pads a copy of
+// the key in every call and frees it unwiped: the password must not stay in
+// memory after its check.
+class KeyedHash {
+public:
+    explicit KeyedHash(QByteArray key)
+    {
+        if (key.size() > blockSize) {
+            QByteArray hashed = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+            wipe(key);
+            key = hashed;
+        }
+        inner_.fill('\x36', blockSize);
+        outer_.fill('\x5c', blockSize);
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            inner_[i] = char(inner_[i] ^ key[i]);
+            outer_[i] = char(outer_[i] ^ key[i]);
+        }
+        wipe(key);
+    }
+    ~KeyedHash()
+    {
+        wipe(inner_);
+        wipe(outer_);
+    }
+    KeyedHash(const KeyedHash&) = delete;
+    KeyedHash& operator=(const KeyedHash&) = delete;
+
+    QByteArray operator()(const QByteArray& message)
+    {
+        hash_.reset();
+        hash_.addData(inner_);
+        hash_.addData(message);
+        const QByteArray innerDigest = hash_.result();
+        hash_.reset();
+        hash_.addData(outer_);
+        hash_.addData(innerDigest);
+        return hash_.result();
+    }
+
+private:
+    static constexpr qsizetype blockSize = 64;
+
+    static void wipe(QByteArray& bytes)
+    {
+        if (bytes.isDetached())
+            std::fill_n(bytes.data(), bytes.size(), '\0');
+        bytes = QByteArray();
+    }
+
+    QByteArray inner_;
+    QByteArray outer_;
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+};
+
 // PBKDF2-HMAC-SHA256 with one output block: passwords are kept only as salted,
 // slow digests, never as text.
 QByteArray digest(const QString& password, const QByteArray& salt)
 {
-    const QByteArray key = password.toUtf8();
-    QByteArray u = QMessageAuthenticationCode::hash(salt + QByteArray("\x00\x00\x00\x01", 4), key,
-                                                    QCryptographicHash::Sha256);
+    KeyedHash hmac(password.toUtf8());
+    QByteArray u = hmac(salt + QByteArray("\x00\x00\x00\x01", 4));
     QByteArray result = u;
     for (int i = 1; i < digestIterations; ++i) {
-        u = QMessageAuthenticationCode::hash(u, key, QCryptographicHash::Sha256);
+        u = hmac(u);
         for (int k = 0; k < result.size(); ++k)
             result[k] = char(result[k] ^ u[k]);
     }

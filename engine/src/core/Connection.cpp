@@ -9,11 +9,13 @@
 
 #include <algorithm>
 
+#include "core/ApplicationInfo.h"
 #include "core/Catalog.h"
 #include "core/ConnectionState.h"
 #include "core/ColumnRules.h"
 #include "core/Modules.h"
 #include "core/Native.h"
+#include "core/WriterWaits.h"
 #include "functions/OracleFunctions.h"
 #include "norva/engine/DatabaseFiles.h"
 #include "norva/engine/Errors.h"
@@ -134,6 +136,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
         throw OracleError(27047, u"unable to read the header block of file %1: the file is empty"_s.arg(path));
     if (options.create && !file.exists())
         removeStaleCompanions(path);
+    registerApplicationInfo();
     platform::applyFileSystemRules();
     const Access access = accessTo(file);
     sqlite3* db = nullptr;
@@ -151,7 +154,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
     try {
         // Before anything reads the file: even the journal mode below waits
         // for a session that holds the file, rather than failing at once.
-        sqlite3_busy_timeout(db, 10000);
+        connection->state_->waits = std::make_unique<WriterWaits>(db);
         sqlite3_extended_result_codes(db, 1);
         // A double-quoted name is always an identifier, as in Oracle: an
         // unknown one is an error, never a string literal.
@@ -219,6 +222,12 @@ void Connection::setPackageVariable(const QString& name, const QVariant& value)
 QString Connection::enabledRole() const
 {
     return state_->enabledRole;
+}
+
+void Connection::setWaitObserver(WaitObserver observer)
+{
+    if (state_->waits)
+        state_->waits->setObserver(std::move(observer));
 }
 
 void Connection::enableOutput(bool enabled)
@@ -315,6 +324,7 @@ void ConnectionState::close()
 {
     if (!db_)
         return;
+    waits.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     programs_->clear();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <sqlite3.h>
 
+#include "core/WriterWaits.h"
 #include "norva/engine/Values.h"
 #include "sql/QuotedNames.h"
 
@@ -211,6 +212,8 @@ OracleError error(sqlite3* db, int resultCode)
         return OracleError(m.captured(1).toInt(), m.captured(2));
 
     const int primary = resultCode & 0xff;
+    if (primary == SQLITE_BUSY && db && WriterWaits::cancelledOn(db))
+        return OracleError(ora::UserCancel, u"user requested cancel of current operation"_s);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return OracleError(ora::ResourceBusy, u"resource busy and acquire with NOWAIT specified or timeout expired"_s);
     if (primary == SQLITE_CANTOPEN)

@@ -50,6 +50,13 @@ Statement::Statement(std::shared_ptr<Connection> connection, const QString& sql)
 
 Statement::~Statement()
 {
+    // A role statement's program is its own (never cached); its password,
+    // which shares its characters with the compiled token, is wiped with it.
+    if ((program_->kind == Program::Kind::SetRole || program_->kind == Program::Kind::CreateRole) &&
+        program_.use_count() == 1 && program_->password.data_ptr().isMutable()) {
+        const QString& password = program_->password;
+        std::fill_n(const_cast<QChar*>(password.constData()), password.capacity(), QChar(u'\0'));
+    }
     sqlite3_finalize(native_);
     for (sqlite3_stmt* s : stepNatives_)
         sqlite3_finalize(s);
