@@ -1,12 +1,12 @@
 #include "posting/ForecastExport.h"
 
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 #include <stdexcept>
-#include <xlsxwriter.h>
 
 #include "posting/ForecastText.h"
+#include "posting/OutputFile.h"
+#include "posting/SpreadsheetFile.h"
 
 namespace norva::posting {
 namespace {
@@ -35,20 +35,6 @@ QList<Line> linesOf(const PostingTotals& totals)
     return lines;
 }
 
-[[noreturn]] void cannotWrite(const QString& path, const QString& reason)
-{
-    throw std::runtime_error("cannot write " + path.toStdString() + ": " + reason.toStdString());
-}
-
-QString csvField(QString text)
-{
-    if (!text.isEmpty() && u"=+-@\t\r"_s.contains(text.front()))
-        text.prepend(u'\'');
-    if (text.contains(u';') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r'))
-        return u'"' + text.replace(u"\""_s, u"\"\""_s) + u'"';
-    return text;
-}
-
 void writeCsv(const QString& path, const PostingTotals& totals)
 {
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
@@ -60,27 +46,23 @@ void writeCsv(const QString& path, const PostingTotals& totals)
     QStringList text;
     QStringList headings;
     for (const ForecastColumn& column : forecastColumns())
-        headings << csvField(column.heading);
+        headings << csvText(column.heading);
     text << headings.join(u';');
     for (const Line& line : linesOf(totals))
-        text << QStringList{csvField(line.classification), csvField(line.description), number(line.debit, 2),
+        text << QStringList{csvText(line.classification), csvText(line.description), number(line.debit, 2),
                             number(line.credit, 2), number(line.debit - line.credit, 2), number(line.entries, 0)}
                     .join(u';');
-    text << QString() << csvField(entriesCount(totals) + u' ' + entriesNote());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(path, file.errorString());
+    text << QString() << csvText(entriesCount(totals) + u' ' + entriesNote());
+    OutputFile file(path);
     file.write("\xEF\xBB\xBF");
     file.write((text.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
-    if (!file.commit())
-        cannotWrite(path, file.errorString());
+    file.commit();
 }
 
 void writeXlsx(const QString& path, const PostingTotals& totals)
 {
-    lxw_workbook* book = workbook_new(path.toUtf8().constData());
-    if (!book)
-        cannotWrite(path, QString::fromUtf8(lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE)));
+    Workbook workbook(path);
+    lxw_workbook* book = workbook.get();
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     lxw_format* amount = workbook_add_format(book);
@@ -110,8 +92,7 @@ void writeXlsx(const QString& path, const PostingTotals& totals)
     }
     worksheet_write_string(sheet, row + 2, 0, (entriesCount(totals) + u' ' + entriesNote()).toUtf8().constData(),
                            nullptr);
-    if (const lxw_error result = workbook_close(book); result != LXW_NO_ERROR)
-        cannotWrite(path, QString::fromUtf8(lxw_strerror(result)));
+    workbook.close();
 }
 
 }  // namespace

@@ -11,8 +11,9 @@ namespace norva::posting {
 // spreadsheet opens it (`;` between fields, the decimal comma, UTF-8 with a
 // byte order mark) or XLSX (numbers as numbers, the header frozen), by the
 // file's suffix, ".csv" or ".xlsx"; another suffix is refused with
-// std::invalid_argument, a file that cannot be written with
-// std::runtime_error.
+// std::invalid_argument. The file is written whole or not at all: a name that
+// cannot be written and a failed writing throw OutputNotWritten and leave an
+// earlier file as it was.
 void exportForecast(const QString& path, const PostingTotals& totals);
 
 }  // namespace norva::posting

@@ -2,13 +2,15 @@
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 #include <QVariant>
+#include <algorithm>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
 #include "data/Query.h"
+#include "posting/OutputFile.h"
 #include "posting/PostingRun.h"
+#include "posting/SpreadsheetFile.h"
 
 namespace norva::posting {
 
@@ -51,88 +53,57 @@ void forEachRow(PerRow perRow)
     }
 }
 
-// A text a spreadsheet would take for a formula starts with a quote, and every
-// field that needs it is quoted.
-QString csvText(QString text)
+// How a CSV file is read back: by a Brazilian spreadsheet, or by a program
+// that expects RFC 4180's commas.
+struct CsvForm {
+    QByteArray start;  // a byte order mark, for the spreadsheet to see UTF-8
+    QChar separator;
+    QChar decimalPoint;
+    QString dateFormat;
+};
+
+CsvForm formOf(CsvDialect dialect)
 {
-    if (!text.isEmpty() && u"=+-@\t\r"_s.contains(text.front()))
-        text.prepend(u'\'');
-    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r') ||
-        text.startsWith(u'\''))
-        return u'"' + text.replace(u"\""_s, u"\"\""_s) + u'"';
-    return text;
+    if (dialect == CsvDialect::Rfc4180)
+        return {{}, u',', u'.', u"yyyy-MM-dd"_s};
+    return {QByteArray("\xEF\xBB\xBF"), u';', u',', u"dd/MM/yyyy"_s};
 }
 
-QString csvCell(const ExportColumn& column, const data::Field& field)
+QString csvCell(const CsvForm& form, const ExportColumn& column, const data::Field& field)
 {
     if (field.isNull())
         return {};
     switch (column.type) {
     case CellType::Number:
-        return QString::number(field.asFloat(), 'g', 15);
+        return QString::number(field.asFloat(), 'g', 15).replace(u'.', form.decimalPoint);
     case CellType::Date:
-        return field.asDateTime().date().toString(Qt::ISODate);
+        return field.asDateTime().date().toString(form.dateFormat);
     case CellType::Text:
         break;
     }
     return csvText(field.asString());
 }
 
-void writeCsv(const QString& path)
+void writeCsv(const QString& path, CsvDialect dialect)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    const CsvForm form = formOf(dialect);
+    OutputFile file(path);
     QStringList headings;
     for (const ExportColumn& column : columns)
         headings.append(csvText(column.heading));
-    QByteArray text = headings.join(u',').toUtf8() + "\r\n";
+    QByteArray text = form.start + headings.join(form.separator).toUtf8() + "\r\n";
+    constexpr qsizetype chunk = 1 << 20;
     forEachRow([&](const QList<data::Field>& row) {
         QStringList cells;
         for (int i = 0; i < columns.size(); ++i)
-            cells.append(csvCell(columns[i], row[i]));
-        text += cells.join(u',').toUtf8() + "\r\n";
+            cells.append(csvCell(form, columns[i], row[i]));
+        text += cells.join(form.separator).toUtf8() + "\r\n";
+        if (text.size() >= chunk)
+            file.write(std::exchange(text, {}));
     });
     file.write(text);
-    if (!file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    file.commit();
 }
-
-class Workbook {
-public:
-    explicit Workbook(const QString& path) : path_(path), book_(workbook_new(path.toUtf8().constData()))
-    {
-        if (!book_)
-            fail(LXW_ERROR_CREATING_XLSX_FILE);
-    }
-    ~Workbook()
-    {
-        if (book_) {
-            workbook_close(book_);
-            QFile::remove(path_);  // only a failure leaves it open: no half-written file stays
-        }
-    }
-    Workbook(const Workbook&) = delete;
-    Workbook& operator=(const Workbook&) = delete;
-
-    lxw_workbook* get() const { return book_; }
-
-    void close()
-    {
-        const lxw_error result = workbook_close(std::exchange(book_, nullptr));
-        if (result != LXW_NO_ERROR)
-            fail(result);
-    }
-
-    [[noreturn]] void fail(lxw_error error) const
-    {
-        throw std::runtime_error("cannot write " + path_.toStdString() + ": " + lxw_strerror(error));
-    }
-
-private:
-    QString path_;
-    lxw_workbook* book_;
-};
 
 lxw_datetime toCell(const QDate& date)
 {
@@ -198,10 +169,19 @@ bool isExportFile(const QString& path)
     return path.endsWith(u".csv"_s, Qt::CaseInsensitive) || path.endsWith(u".xlsx"_s, Qt::CaseInsensitive);
 }
 
-void exportInconsistencies(const QString& path)
+std::optional<CsvDialect> csvDialectNamed(QStringView name)
+{
+    if (name.compare(u"pt-BR"_s, Qt::CaseInsensitive) == 0)
+        return CsvDialect::Brazilian;
+    if (name.compare(u"rfc4180"_s, Qt::CaseInsensitive) == 0)
+        return CsvDialect::Rfc4180;
+    return std::nullopt;
+}
+
+void exportInconsistencies(const QString& path, CsvDialect dialect)
 {
     if (path.endsWith(u".csv"_s, Qt::CaseInsensitive))
-        writeCsv(path);
+        writeCsv(path, dialect);
     else if (path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
         writeXlsx(path);
     else

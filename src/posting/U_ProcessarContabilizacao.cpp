@@ -440,18 +440,12 @@ void TF_ProcessarContabilizacao::b_inconsitenciaClick()
         PostingRun run(scope());
         forms::BackgroundWork background(this);
         run.setStepRunner([&](const QString& step, const std::function<void()>& work) { background.run(step, work); });
-        PostingTotals foreseen;
-        run.simulate(
-            [&] {
-                review->setForecast(foreseen);
-                prepareReview(*review, scopeTexts());
-                review->outcome = TF_ProcessarContabilizacaoInconsistencia::Outcome::Simulated;
-                forms::userInterface().showModal(*review);
-            },
-            [&] {
-                background.setStep(u"Lendo os lançamentos previstos"_s);
-                foreseen = run.postedTotals();
-            });
+        run.simulate([&](const PostingTotals& forecast) {
+            review->setForecast(forecast);
+            prepareReview(*review, scopeTexts());
+            review->outcome = TF_ProcessarContabilizacaoInconsistencia::Outcome::Simulated;
+            forms::userInterface().showModal(*review);
+        });
     } else {
         PostingRun::inspectPending([&] {
             prepareReview(*review, pendingScope_.value_or(scopeTexts()));

@@ -741,6 +741,7 @@ CompiledSql rewrite(Tokens tokens)
     }
     checkGroupedColumns(tokens);
     aliasComputedColumns(tokens);
+    rewriteSequenceReferences(tokens);
     rewriteNames(tokens);
     rewriteOuterJoins(tokens);
     rewriteTrimFrom(tokens);
