@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "data/WaitObservation.h"
 #include "forms/UserInterface.h"
 
 namespace norva::forms {
@@ -68,21 +67,20 @@ void ProgressWindow::showWaiting(const QDateTime& since)
 {
     if (gaveUp())
         return;
-    Espera->setText(u"Aguardando, desde %1, outra sessão que grava no banco de dados (em geral, outra "
-                    u"contabilização em andamento). O processamento continua quando ela terminar."_s
-                        .arg(since.time().toString(u"HH:mm:ss"_s)));
+    Espera->setText(u"Aguardando outra contabilização em andamento, desde %1. Ela ocupa o banco de dados; "
+                    u"esta continua quando aquela terminar."_s.arg(since.time().toString(u"HH:mm:ss"_s)));
     Espera->show();
     Desistir->show();
-    sinceWaitTold_.start();
+}
+
+void ProgressWindow::stopWaiting()
+{
+    Espera->hide();
+    Desistir->hide();
 }
 
 void ProgressWindow::tick()
 {
-    if (sinceWaitTold_.isValid() && sinceWaitTold_.elapsed() > 1000 && !gaveUp()) {
-        sinceWaitTold_.invalidate();
-        Espera->hide();
-        Desistir->hide();
-    }
     const qint64 seconds = elapsed_.elapsed() / 1000;
     Tempo->setText(u"Tempo decorrido: %1:%2"_s.arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0')));
 }
@@ -141,8 +139,6 @@ void BackgroundWork::run(const QString& step, const std::function<void()>& work)
     window.setStep(step);
     window_ = &window;
     const BusyCursor busy;
-    const data::WaitObservation observation(
-        [this](const data::OtherSessionWait& wait) { return waiting(wait.since); });
     std::exception_ptr failure;
     QThread* worker = QThread::create([&] {
         try {
@@ -175,6 +171,12 @@ bool BackgroundWork::waiting(const QDateTime& since)
         return true;
     QMetaObject::invokeMethod(window, [window, since] { window->showWaiting(since); }, Qt::QueuedConnection);
     return !window->gaveUp();
+}
+
+void BackgroundWork::waited()
+{
+    if (ProgressWindow* window = window_)
+        QMetaObject::invokeMethod(window, [window] { window->stopWaiting(); }, Qt::QueuedConnection);
 }
 
 }  // namespace norva::forms

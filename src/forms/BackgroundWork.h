@@ -23,10 +23,9 @@ public:
     explicit ProgressWindow(QWidget* parent = nullptr);
 
     void setStep(const QString& step);
-    // The step waits for another session since `since`. The waiting is told
-    // again about every quarter of a second while it lasts: a second
-    // without a word means it is over, and the lines go.
+    // The step waits for another session since `since`; until stopWaiting.
     void showWaiting(const QDateTime& since);
+    void stopWaiting();
     // The user gave up waiting; read from any thread.
     bool gaveUp() const { return gaveUp_.load(); }
 
@@ -48,7 +47,6 @@ private:
     void tick();
 
     QElapsedTimer elapsed_;
-    QElapsedTimer sinceWaitTold_;
     QTimer clock_;
     std::atomic_bool gaveUp_{false};
     bool finished_ = false;
@@ -64,20 +62,19 @@ public:
     explicit BackgroundWork(QWidget* parent) : parent_(parent) {}
 
     // Runs `work` and returns when it has ended, rethrowing its failure on
-    // this thread. Called from `work`, on the worker thread, setStep reaches
-    // the window. A statement of `work` that waits for another session's
-    // writing says so in the window, and fails with the database's cancel
-    // error once the user gives up.
+    // this thread. Called from `work`, on the worker thread, setStep and
+    // waiting reach the window.
     void run(const QString& step, const std::function<void()>& work);
 
     // The step under way is now `step`.
     void setStep(const QString& step);
-
-private:
     // The step waits for another session's writing since `since`; answers
     // whether to go on waiting (false once the user gave up).
     bool waiting(const QDateTime& since);
+    // The wait is over.
+    void waited();
 
+private:
     QWidget* parent_;
     ProgressWindow* window_ = nullptr;  // while a step runs
 };

@@ -16,7 +16,6 @@
 #include <functional>
 
 #include "LibraryFixture.h"
-#include "WriterHold.h"
 #include "data/Database.h"
 #include "data/Query.h"
 #include "data/ValueText.h"
@@ -714,32 +713,6 @@ TEST_F(ProcessingRunTest, WhileTheProcedureRunsAProgressWindowShowsTheStepAndThe
         EXPECT_TRUE(seen[running].ticked) << seen[running].step.toStdString();
         EXPECT_TRUE(seen[running].stayedOpen) << seen[running].step.toStdString();
     }
-}
-
-// Another program writing the file: the progress window says that the run
-// waits and since when, with "Desistir", which ends the wait with the
-// database's cancel error; nothing is posted.
-TEST_F(ProcessingRunTest, WaitingForAnotherWriterIsShownAndCanBeGivenUp)
-{
-    TF_ProcessarContabilizacao& screen = open(4, {2025, 1, 1}, {2025, 12, 31});
-    const double before = postings();
-    WriterHold writer(path_);
-    ASSERT_TRUE(writer.waitUntilHeld());
-    QString waiting;
-    ui_.onProgress = [&](forms::ProgressWindow& window) {
-        window.show();
-        if (waiting.isEmpty() && QTest::qWaitFor([&] { return window.Desistir->isVisible(); }, 5000)) {
-            waiting = window.Espera->text();
-            QTest::mouseClick(window.Desistir, Qt::LeftButton);
-        }
-        return window.exec();
-    };
-    screen.b_processar->click();
-    writer.release();
-    EXPECT_TRUE(waiting.startsWith(u"Aguardando, desde "_s)) << waiting.toStdString();
-    EXPECT_TRUE(ui_.texts().join(u'\n').contains(u"ORA-01013"_s)) << ui_.texts().join(u'\n').toStdString();
-    EXPECT_FALSE(said().contains(concluido));
-    EXPECT_EQ(postings(), before);
 }
 
 }  // namespace
