@@ -111,9 +111,12 @@ std::span<const FunctionDef> regexFunctions();
 std::span<const FunctionDef> columnFunctions();
 std::span<const FunctionDef> arithmeticFunctions();
 std::span<const FunctionDef> comparisonFunctions();
+std::span<const FunctionDef> columnTypeFunctions();
 
 // SUM and AVG on exact decimals, as window functions too.
 void registerExactAggregates(sqlite3* db);
+// ORA_ROWS, the values of a subquery's rows for comparisons with ANY and ALL.
+void registerRowLists(sqlite3* db);
 
 // TRUNC on a date, which TRUNC on numbers hands over to.
 Result truncDate(const Args& args);

@@ -1,0 +1,166 @@
+// Families of Oracle's rules, case by case: each statement gives the rows
+// Oracle's documentation says it gives, or Oracle's error, never a third
+// thing. Rows are shown as by EngineTest::rows ('|' between values, ';'
+// between rows); an error as its first line.
+#include "EngineFixture.h"
+
+using namespace norva;
+using namespace norva::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class OracleRules : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        exec(u"CREATE TABLE NORVA_FIS.ITEM (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(20), VALOR NUMBER(12,2),"
+             " GRUPO VARCHAR2(5), DIA DATE)"_s);
+        exec(u"INSERT INTO NORVA_FIS.ITEM VALUES (1, 'um', 10, 'A', DATE '2024-01-10')"_s);
+        exec(u"INSERT INTO NORVA_FIS.ITEM VALUES (2, 'dois', 20, 'A', DATE '2024-02-10')"_s);
+        exec(u"INSERT INTO NORVA_FIS.ITEM VALUES (3, 'tres', 30, 'B', NULL)"_s);
+        exec(u"INSERT INTO NORVA_FIS.ITEM VALUES (4, 'quatro', NULL, '04', NULL)"_s);
+        exec(u"CREATE VIEW NORVA_FIS.ITEM_VISTO AS SELECT ID, NOME, VALOR FROM NORVA_FIS.ITEM"_s);
+    }
+
+    // The rows of a statement, or the first line of its error.
+    QString answer(const QString& sql)
+    {
+        try {
+            return query(sql);
+        } catch (const engine::OracleError& e) {
+            return e.text().section(u'\n', 0, 0);
+        }
+    }
+};
+
+struct Case {
+    const char* what;
+    const char16_t* sql;
+    const char16_t* expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class OracleRuleCases : public OracleRules, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(OracleRuleCases, GiveOraclesAnswerOrError)
+{
+    EXPECT_EQ(answer(QString::fromUtf16(GetParam().sql)), QString::fromUtf16(GetParam().expected));
+}
+
+// ROWNUM is given to a row as it passes the WHERE clause, before the block
+// groups, aggregates, removes duplicates or sorts: a ROWNUM condition limits
+// the rows an aggregate sees, and an aggregate over no row is still one row.
+const Case rownumBeforeAggregation[] = {
+    {"COUNT over a UNION ALL where ROWNUM = 2 is one row of 0",
+     u"select count(*) from (select 1 n from dual union all select 2 from dual) where rownum = 2", u"0"},
+    {"COUNT and SUM over an ordered inline view count the first rows",
+     u"select count(*), sum(valor) from (select valor from norva_fis.item order by valor desc nulls last) "
+     u"where rownum <= 3",
+     u"3|60"},
+    {"ROWNUM = 1 over a table", u"select count(*) from norva_fis.item where rownum = 1", u"1"},
+    {"ROWNUM < n over a view", u"select count(*), max(id) from norva_fis.item_visto where rownum < 3", u"2|2"},
+    {"ROWNUM > 1 lets no row through", u"select count(*), sum(valor) from norva_fis.item where rownum > 1",
+     u"0|<null>"},
+    {"ROWNUM > 1 without aggregation has no rows", u"select id from norva_fis.item where rownum > 1", u""},
+    {"the bound written first", u"select count(*) from norva_fis.item where 2 >= rownum and id > 1", u"2"},
+    {"over a set operator",
+     u"select count(*) from (select id from norva_fis.item union select id + 10 from norva_fis.item) where rownum <= 5",
+     u"5"},
+    {"DISTINCT sees only the first rows",
+     u"select count(*) from (select distinct grupo from norva_fis.item where rownum <= 2)", u"1"},
+    {"GROUP BY over a join sees only the first joined rows",
+     u"select a.grupo, count(*) from norva_fis.item a, norva_fis.item b where a.id = b.id and rownum <= 3 "
+     u"group by a.grupo order by a.grupo",
+     u"A|2;B|1"},
+    {"ROWNUM is given before the ORDER BY of its block",
+     u"select rownum, id from (select id from norva_fis.item order by id) order by id desc", u"4|4;3|3;2|2;1|1"},
+    {"the first rows of a block are taken before its ORDER BY",
+     u"select id from norva_fis.item where rownum <= 2 order by id desc", u"2;1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rownum, OracleRuleCases, ::testing::ValuesIn(rownumBeforeAggregation));
+
+// IN, BETWEEN, ANY, SOME and ALL compare as "=" and "<" do: a text meeting a
+// number is read as a number (ORA-01722 when it is none), also against a
+// table's column, whose index still serves.
+const Case comparisonConversions[] = {
+    {"a text IN a list of numbers", u"select count(*) from dual where '02' in (1, 2, 3)", u"1"},
+    {"a text NOT IN a list of numbers", u"select count(*) from dual where '02' not in (1, 3)", u"1"},
+    {"a number IN a list of texts", u"select count(*) from dual where 2 in ('02', '3')", u"1"},
+    {"a text that is no number IN numbers", u"select count(*) from dual where 'x2' in (1, 2)",
+     u"ORA-01722: invalid number"},
+    {"NOT IN a list holding NULL is never true", u"select count(*) from dual where 1 not in (2, null)", u"0"},
+    {"a text BETWEEN numbers", u"select count(*) from dual where '5' between 1 and 10", u"1"},
+    {"a text that is no number BETWEEN numbers", u"select count(*) from dual where 'cinco' between 1 and 10",
+     u"ORA-01722: invalid number"},
+    {"a NUMBER column equal to a text that is no number", u"select id from norva_fis.item where id = 'abc'",
+     u"ORA-01722: invalid number"},
+    {"a NUMBER column equal to a numeric text", u"select nome from norva_fis.item where id = ' 2.0 '", u"dois"},
+    {"a NUMBER column IN texts", u"select id from norva_fis.item where id in ('1', '03') order by id", u"1;3"},
+    {"a NUMBER column IN a text that is no number", u"select id from norva_fis.item where id in ('1', 'x')",
+     u"ORA-01722: invalid number"},
+    {"a NUMBER column BETWEEN texts", u"select id from norva_fis.item where id between '2' and '3' order by id",
+     u"2;3"},
+    {"a text column against a text keeps its text", u"select id from norva_fis.item where grupo = '04'", u"4"},
+    {"a DATE column against a text in the session's format",
+     u"select id from norva_fis.item where dia = '2024-02-10'", u"2"},
+    {"a DATE column against a text that is no date", u"select id from norva_fis.item where dia < 'ontem'",
+     u"ORA-01858: a non-numeric character was found where a numeric was expected"},
+    {"a column of a view", u"select nome from norva_fis.item_visto where id = '3'", u"tres"},
+    {"a column of a view against a text that is no number", u"select nome from norva_fis.item_visto where id = 'x'",
+     u"ORA-01722: invalid number"},
+    {"a qualified column inside a correlated subquery",
+     u"select a.id from norva_fis.item a where exists (select 1 from norva_fis.item b where b.id = a.id and a.id = '2')",
+     u"2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Comparisons, OracleRuleCases, ::testing::ValuesIn(comparisonConversions));
+
+// x op ANY (...) holds when x op v holds for some v, x op ALL (...) when it
+// holds for every v; SOME is ANY. Over no value ANY is false and ALL true; a
+// NULL comparison leaves the answer unknown unless another decides it.
+const Case quantifiedComparisons[] = {
+    {"> ALL over a subquery", u"select id from norva_fis.item where valor > all (select valor from norva_fis.item "
+                              u"where id < 3)",
+     u"3"},
+    {"> ANY over a list", u"select id from norva_fis.item where valor > any (15, 25) order by id", u"2;3"},
+    {"= SOME is IN", u"select id from norva_fis.item where id = some (select id from norva_fis.item where grupo = 'A') "
+                     u"order by id",
+     u"1;2"},
+    {"<> ALL is NOT IN", u"select id from norva_fis.item where id <> all (1, 2) order by id", u"3;4"},
+    {"ALL over no row holds, even for NULL",
+     u"select count(*) from norva_fis.item where valor > all (select valor from norva_fis.item where 1 = 0)", u"4"},
+    {"ANY over no row fails",
+     u"select count(*) from norva_fis.item where valor = any (select valor from norva_fis.item where 1 = 0)", u"0"},
+    {"ALL with a NULL among the values is unknown",
+     u"select count(*) from norva_fis.item where id > all (select valor from norva_fis.item where id > 2)", u"0"},
+    {"ANY with a NULL decides on the others", u"select count(*) from dual where 2 > any (1, null)", u"1"},
+    {"<> ALL with a NULL in the list is unknown", u"select count(*) from norva_fis.item where id <> all (1, null)",
+     u"0"},
+    {"a text against ALL numbers", u"select count(*) from dual where '10' > all (9, 2)", u"1"},
+    {"ANY compared with an aggregate",
+     u"select grupo from norva_fis.item group by grupo having count(*) > any (select 1 from dual) order by grupo",
+     u"A"},
+    {"ANY over a subquery of two columns", u"select count(*) from dual where 1 = any (select 1, 2 from dual)",
+     u"ORA-00913: too many values"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Quantified, OracleRuleCases, ::testing::ValuesIn(quantifiedComparisons));
+
+// A comparison with a text keeps the index of a table's column.
+TEST_F(OracleRules, AColumnComparedWithATextKeepsItsIndex)
+{
+    for (const QString& condition : {u"ID = '2'"_s, u"ID IN ('1', '2')"_s, u"ID BETWEEN '1' AND '2'"_s}) {
+        SCOPED_TRACE(condition.toStdString());
+        const QString plan = query(u"EXPLAIN QUERY PLAN SELECT NOME FROM NORVA_FIS.ITEM WHERE "_s + condition);
+        EXPECT_TRUE(plan.contains(u"USING INDEX"_s)) << plan.toStdString();
+    }
+}
+
+}  // namespace
