@@ -153,6 +153,77 @@ const Case quantifiedComparisons[] = {
 
 INSTANTIATE_TEST_SUITE_P(Quantified, OracleRuleCases, ::testing::ValuesIn(quantifiedComparisons));
 
+// What Oracle refuses is refused, with Oracle's error, rather than run with
+// an answer of SQLite's.
+const Case refusedStatements[] = {
+    {"a subquery for one value that returns two rows", u"select (select id from norva_fis.item) from dual",
+     u"ORA-01427: single-row subquery returns more than one row"},
+    {"a subquery compared with that returns two rows",
+     u"select nome from norva_fis.item where id = (select id from norva_fis.item where grupo = 'A')",
+     u"ORA-01427: single-row subquery returns more than one row"},
+    {"a function's argument that returns two rows",
+     u"select nvl((select valor from norva_fis.item where valor > 10), 0) from dual",
+     u"ORA-01427: single-row subquery returns more than one row"},
+    {"grouped rows for one value",
+     u"select (select count(*) from norva_fis.item group by grupo) from dual",
+     u"ORA-01427: single-row subquery returns more than one row"},
+    {"a subquery for one value with one row", u"select (select nome from norva_fis.item where id = 2) from dual",
+     u"dois"},
+    {"a subquery for one value with no row is NULL",
+     u"select nvl((select nome from norva_fis.item where id = 9), '-') from dual", u"-"},
+    {"a correlated subquery with one row each",
+     u"select a.id, (select b.nome from norva_fis.item b where b.id = a.id) from norva_fis.item a where a.id < 3 "
+     u"order by 1",
+     u"1|um;2|dois"},
+    {"an aggregate beside a plain column without GROUP BY", u"select id, count(*) from norva_fis.item",
+     u"ORA-00937: not a single-group group function"},
+    {"a column inside an expression beside an aggregate", u"select max(valor), nome || '!' from norva_fis.item",
+     u"ORA-00937: not a single-group group function"},
+    {"aggregates and constants alone make one group",
+     u"select count(*), max(valor), 'total', sysdate - sysdate from norva_fis.item", u"4|30|total|0"},
+    {"ORDER BY of a compound query by a later branch's alias",
+     u"select 1 a from dual union select 2 b from dual order by b", u"ORA-00904: \"B\": invalid identifier"},
+    {"ORDER BY of a compound query by the first branch's name",
+     u"select id from norva_fis.item where id < 3 union all select 9 nove from dual order by id desc", u"9;2;1"},
+    {"ORDER BY of a compound query by position", u"select 1 a from dual union select 2 b from dual order by 1 desc",
+     u"2;1"},
+    {"a TRIM set of two characters", u"select trim('ab' from 'abc') from dual",
+     u"ORA-30001: trim set should have only one character"},
+    {"a TRIM set of two characters from a column", u"select trim(leading grupo from '04x') from norva_fis.item "
+                                                   u"where id = 4",
+     u"ORA-30001: trim set should have only one character"},
+    {"(+) in an operand of OR",
+     u"select a.id from norva_fis.item a, norva_fis.item b where a.id = b.id(+) or a.id = 1",
+     u"ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
+    {"(+) in an operand of IN",
+     u"select a.id from norva_fis.item a, norva_fis.item b where a.id = b.id(+) and b.grupo(+) in ('A', 'B')",
+     u"ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
+    {"a window function in WHERE",
+     u"select id from norva_fis.item where row_number() over (order by id) = 1",
+     u"ORA-30483: window  functions are not allowed here"},
+    {"a window function inside a call in WHERE",
+     u"select id from norva_fis.item where nvl(sum(valor) over (), 0) > 1",
+     u"ORA-30483: window  functions are not allowed here"},
+    {"a window function in GROUP BY",
+     u"select count(*) from norva_fis.item group by rank() over (order by id)",
+     u"ORA-30483: window  functions are not allowed here"},
+    {"a window function in the select list and ORDER BY",
+     u"select id, rank() over (order by valor desc nulls last) r from norva_fis.item "
+     u"order by rank() over (order by valor desc nulls last), id",
+     u"3|1;2|2;1|3;4|4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, OracleRuleCases, ::testing::ValuesIn(refusedStatements));
+
+TEST_F(OracleRules, AnUpdateFromASubqueryOfTwoRowsChangesNothing)
+{
+    EXPECT_EQ(answer(u"update norva_fis.item set valor = (select valor from norva_fis.item where grupo = 'A')"_s),
+              u"ORA-01427: single-row subquery returns more than one row"_s);
+    EXPECT_EQ(query(u"select sum(valor) from norva_fis.item"_s), u"60"_s);
+    exec(u"update norva_fis.item set valor = (select valor from norva_fis.item where id = 1) where id = 4"_s);
+    EXPECT_EQ(query(u"select valor from norva_fis.item where id = 4"_s), u"10"_s);
+}
+
 // A comparison with a text keeps the index of a table's column.
 TEST_F(OracleRules, AColumnComparedWithATextKeepsItsIndex)
 {

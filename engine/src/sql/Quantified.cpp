@@ -1,12 +1,11 @@
 #include "sql/Quantified.h"
 
-#include <QHash>
-
 #include "norva/engine/Errors.h"
 #include "sql/Comparison.h"
 #include "sql/Operands.h"
 #include "sql/Rewriter.h"
 #include "sql/Scopes.h"
+#include "sql/Subqueries.h"
 
 namespace norva::engine::sql {
 
@@ -36,11 +35,6 @@ Token text(const QString& value)
 Token quoted(const QString& name)
 {
     return {TokenKind::QuotedIdentifier, name, 0};
-}
-
-bool isName(const Token& t)
-{
-    return (t.is(TokenKind::Word) && !isReservedWord(t)) || t.is(TokenKind::QuotedIdentifier);
 }
 
 bool startsQuery(const Tokens& t, int k)
@@ -104,56 +98,6 @@ Tokens slice(const Tokens& t, int begin, int end)
     return Tokens(t.begin() + begin, t.begin() + end);
 }
 
-// The subquery's first column under the name NORVA$ITEM; false when it has
-// none to rename (SELECT *). A second column is ORA-00913.
-bool nameTheColumn(Tokens& query)
-{
-    const auto match = matchParentheses(query);
-    int select = -1;
-    for (int k = 0; k < int(query.size()); ++k) {
-        if (query[size_t(k)].isOperator(u"(")) {
-            k = match[size_t(k)];
-            continue;
-        }
-        if (query[size_t(k)].isWord(u"SELECT")) {
-            select = k;
-            break;
-        }
-    }
-    if (select < 0)
-        return false;
-    int first = select + 1;
-    if (first < int(query.size()) &&
-        (query[size_t(first)].isWord(u"DISTINCT") || query[size_t(first)].isWord(u"UNIQUE") ||
-         query[size_t(first)].isWord(u"ALL")))
-        ++first;
-    int end = first;
-    for (; end < int(query.size()); ++end) {
-        if (query[size_t(end)].isOperator(u"(")) {
-            end = match[size_t(end)];
-            continue;
-        }
-        if (query[size_t(end)].isOperator(u","))
-            throw OracleError(913, u"too many values"_s);
-        if (query[size_t(end)].isWord(u"FROM"))
-            break;
-    }
-    if (end <= first || query[size_t(end - 1)].isOperator(u"*"))
-        return false;
-    int expressionEnd = end;
-    if (end - first >= 2 && isName(query[size_t(end - 1)])) {
-        const Token& before = query[size_t(end - 2)];
-        if (before.isWord(u"AS"))
-            expressionEnd = end - 2;
-        else if (isName(before) || before.isOperator(u")") || before.is(TokenKind::String) ||
-                 before.is(TokenKind::Number) || before.isWord(u"END") || before.isWord(u"NULL"))
-            expressionEnd = end - 1;
-    }
-    query.erase(query.begin() + expressionEnd, query.begin() + end);
-    query.insert(query.begin() + expressionEnd, {word(u"AS"_s), quoted(u"NORVA$ITEM"_s)});
-    return true;
-}
-
 Tokens quantifiedCall(const QString& comparison, bool all, const Tokens& x, const std::vector<Tokens>& values)
 {
     Tokens out;
@@ -183,7 +127,7 @@ Tokens quantifiedCall(const QString& comparison, bool all, const Tokens& x, cons
 // column cannot be named.
 std::optional<Tokens> quantifiedRows(const QString& comparison, bool all, const Tokens& x, Tokens query)
 {
-    if (!nameTheColumn(query))
+    if (!nameFirstColumn(query, u"NORVA$ITEM"_s))
         return std::nullopt;
     Tokens out{word(u"ORA_QUANTIFIED_ROWS"_s), op(u"("_s), text(comparison), op(u","_s), text(all ? u"ALL"_s : u"ANY"_s),
                op(u","_s)};

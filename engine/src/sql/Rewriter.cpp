@@ -8,12 +8,14 @@
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
 #include "sql/Arithmetic.h"
+#include "sql/ClauseChecks.h"
 #include "sql/Comparison.h"
 #include "sql/GroupByCheck.h"
 #include "sql/OracleForms.h"
 #include "sql/Quantified.h"
 #include "sql/QuotedNames.h"
 #include "sql/Rownum.h"
+#include "sql/ScalarSubqueries.h"
 
 namespace norva::engine::sql {
 
@@ -562,12 +564,14 @@ CompiledSql rewrite(Tokens tokens)
             t.text = t.text.toUpper();
     }
     checkGroupedColumns(tokens);
+    checkClauses(tokens);
     aliasComputedColumns(tokens);
     rewriteNames(tokens);
     rewriteOuterJoins(tokens);
     rewriteTrimFrom(tokens);
     rewriteConcatenation(tokens);
     rewriteArithmetic(tokens);
+    rewriteScalarSubqueries(tokens);
     rewriteQuantifiedComparisons(tokens);
     rewriteComparisons(tokens);
     rewriteRownum(tokens);
