@@ -4,6 +4,8 @@
 // between rows); an error as its first line.
 #include "EngineFixture.h"
 
+#include <sqlite3.h>
+
 using namespace norva;
 using namespace norva::test;
 using namespace Qt::StringLiterals;
@@ -153,6 +155,55 @@ const Case quantifiedComparisons[] = {
 
 INSTANTIATE_TEST_SUITE_P(Quantified, OracleRuleCases, ::testing::ValuesIn(quantifiedComparisons));
 
+// DECODE and NVL give their first result's type, converting the others;
+// CASE, COALESCE and the columns of a compound query must agree in type.
+const Case resultTypes[] = {
+    {"DECODE converts a text result to the first result's NUMBER", u"select decode(2, 1, 1, '05') from dual", u"5"},
+    {"DECODE with a result that is no number", u"select decode(2, 1, 1, 'x') from dual", u"ORA-01722: invalid number"},
+    {"DECODE compares as the first search value: a number", u"select decode('02', 2, 'sim', 'nao') from dual",
+     u"sim"},
+    {"DECODE compares as the first search value: a text", u"select decode(2, '02', 'sim', 'nao') from dual", u"nao"},
+    {"DECODE with an expression that is no number", u"select decode('x', 2, 'sim', 'nao') from dual",
+     u"ORA-01722: invalid number"},
+    {"NVL converts a text to the NUMBER of its column", u"select nvl(valor, '5') from norva_fis.item where id = 4",
+     u"5"},
+    {"NVL with a text that is no number, whatever the row",
+     u"select nvl(valor, 'x') from norva_fis.item where id = 1", u"ORA-01722: invalid number"},
+    {"NVL of a number and a text that is no number", u"select nvl(1, 'x') from dual", u"ORA-01722: invalid number"},
+    {"NVL2 converts the third to the second's type", u"select nvl2(null, 1, '02') from dual", u"2"},
+    {"CASE of a number and a text", u"select case when 1 = 1 then 1 else 'a' end from dual",
+     u"ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    {"CASE of a date and a text", u"select case when 1 = 0 then sysdate else 'a' end from dual",
+     u"ORA-00932: inconsistent datatypes: expected DATE got CHAR"},
+    {"CASE of a text column and a number column",
+     u"select case when id > 1 then nome else valor end from norva_fis.item",
+     u"ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"},
+    {"CASE of a number column and a text", u"select case id when 1 then valor else 'nada' end from norva_fis.item",
+     u"ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    {"CASE of results of one type and NULL",
+     u"select case when valor > 15 then valor * 2 when valor is null then null else 0 end from norva_fis.item "
+     u"order by id",
+     u"0;40;60;<null>"},
+    {"COALESCE of a number and a text", u"select coalesce(1, 'a') from dual",
+     u"ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    {"COALESCE of a number column and a text", u"select coalesce(valor, 'a') from norva_fis.item",
+     u"ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    {"COALESCE of numbers", u"select coalesce(valor, id) from norva_fis.item order by id", u"10;20;30;4"},
+    {"a UNION of a NUMBER and a CHAR", u"select 1 from dual union select 'a' from dual",
+     u"ORA-01790: expression must have same datatype as corresponding expression"},
+    {"a UNION ALL of a number column and a text column",
+     u"select id from norva_fis.item union all select nome from norva_fis.item",
+     u"ORA-01790: expression must have same datatype as corresponding expression"},
+    {"a MINUS of a date and a number", u"select sysdate from dual minus select 1 from dual",
+     u"ORA-01790: expression must have same datatype as corresponding expression"},
+    {"a UNION with NULL and agreeing columns",
+     u"select id, nome, dia from norva_fis.item where id = 1 union all select null, 'x', sysdate - 1 from dual "
+     u"where 1 = 0",
+     u"1|um|2024-01-10 00:00:00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Types, OracleRuleCases, ::testing::ValuesIn(resultTypes));
+
 // What Oracle refuses is refused, with Oracle's error, rather than run with
 // an answer of SQLite's.
 const Case refusedStatements[] = {
@@ -222,6 +273,131 @@ TEST_F(OracleRules, AnUpdateFromASubqueryOfTwoRowsChangesNothing)
     EXPECT_EQ(query(u"select sum(valor) from norva_fis.item"_s), u"60"_s);
     exec(u"update norva_fis.item set valor = (select valor from norva_fis.item where id = 1) where id = 4"_s);
     EXPECT_EQ(query(u"select valor from norva_fis.item where id = 4"_s), u"10"_s);
+}
+
+// Dates that do not exist are refused where they are written, with the error
+// Oracle gives for the field at fault.
+const Case impossibleDates[] = {
+    {"a DATE literal with month 13", u"select date '2025-13-45' from dual", u"ORA-01843: not a valid month"},
+    {"a DATE literal with day 32", u"select date '2025-01-32' from dual",
+     u"ORA-01847: day of month must be between 1 and last day of month"},
+    {"a DATE literal on February 29th of a common year", u"select date '2025-02-29' from dual",
+     u"ORA-01839: date not valid for month specified"},
+    {"a DATE literal on February 29th of a leap year", u"select date '2024-02-29' from dual", u"2024-02-29 00:00:00"},
+    {"a DATE literal in year 0", u"select date '0000-06-01' from dual",
+     u"ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+    {"a DATE literal in a condition", u"select count(*) from norva_fis.item where dia > date '2024-00-10'",
+     u"ORA-01843: not a valid month"},
+    {"TO_DATE with month 13", u"select to_date('2025-13-01', 'YYYY-MM-DD') from dual", u"ORA-01843: not a valid month"},
+    {"TO_DATE with day 32", u"select to_date('32/01/2025', 'DD/MM/YYYY') from dual",
+     u"ORA-01847: day of month must be between 1 and last day of month"},
+    {"TO_DATE beyond the month's end", u"select to_date('31/04/2025', 'DD/MM/YYYY') from dual",
+     u"ORA-01839: date not valid for month specified"},
+    {"a day past the last date", u"select date '9999-12-31' + 1 from dual",
+     u"ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dates, OracleRuleCases, ::testing::ValuesIn(impossibleDates));
+
+// Keys are checked once the statement has changed every row, as Oracle does;
+// a statement that violates one leaves nothing changed.
+struct KeyCase {
+    const char* what;
+    const char16_t* sql;
+    const char16_t* after;  // the table's rows afterwards, or the error
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class StatementLevelKeys : public OracleRules, public ::testing::WithParamInterface<KeyCase> {
+protected:
+    QString rowsNow() { return query(u"select id, nome, valor from norva_fis.item order by id"_s); }
+};
+
+TEST_P(StatementLevelKeys, HoldAtTheEndOfTheStatement)
+{
+    const QString before = rowsNow();
+    const QString outcome = answer(QString::fromUtf16(GetParam().sql));
+    if (outcome.startsWith(u"ORA-"_s)) {
+        EXPECT_EQ(outcome, QString::fromUtf16(GetParam().after));
+        EXPECT_EQ(rowsNow(), before);
+    } else {
+        EXPECT_EQ(rowsNow(), QString::fromUtf16(GetParam().after));
+    }
+}
+
+const KeyCase keyCases[] = {
+    {"every key one up", u"update norva_fis.item set id = id + 1",
+     u"2|um|10;3|dois|20;4|tres|30;5|quatro|<null>"},
+    {"every key one down", u"update norva_fis.item set id = id - 1",
+     u"0|um|10;1|dois|20;2|tres|30;3|quatro|<null>"},
+    {"two keys swapped", u"update norva_fis.item set id = 3 - id where id in (1, 2)",
+     u"1|dois|20;2|um|10;3|tres|30;4|quatro|<null>"},
+    {"keys moved with other columns under their rules", u"update norva_fis.item set id = id * 2, valor = valor / 3",
+     u"2|um|3.33;4|dois|6.67;6|tres|10;8|quatro|<null>"},
+    {"keys that end up equal", u"update norva_fis.item set id = 1 where id > 2",
+     u"ORA-00001: unique constraint (NORVA_FIS.ITEM) violated"},
+    {"a key moved onto a row the statement leaves", u"update norva_fis.item set id = id + 1 where id < 3",
+     u"ORA-00001: unique constraint (NORVA_FIS.ITEM) violated"},
+    {"a moved key whose other column breaks its rule",
+     u"update norva_fis.item set id = id + 1, nome = nome || '-muito-longo-demais'",
+     u"ORA-12899: value too large for column \"NORVA_FIS\".\"ITEM\".\"NOME\" (actual: 21, maximum: 20)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, StatementLevelKeys, ::testing::ValuesIn(keyCases));
+
+TEST_F(OracleRules, ForeignKeysNameTheSideAtFault)
+{
+    exec(u"CREATE TABLE NORVA_FIS.PARTE (ID NUMBER(10) PRIMARY KEY, ITEM NUMBER(10) REFERENCES NORVA_FIS.ITEM (ID))"_s);
+    exec(u"INSERT INTO NORVA_FIS.PARTE VALUES (1, 2)"_s);
+    const QString childFound = u"ORA-02292: integrity constraint violated - child record found"_s;
+    const QString parentMissing = u"ORA-02291: integrity constraint violated - parent key not found"_s;
+    EXPECT_EQ(answer(u"delete norva_fis.item where id = 2"_s), childFound);
+    EXPECT_EQ(answer(u"update norva_fis.item set id = 9 where id = 2"_s), childFound);
+    EXPECT_EQ(answer(u"insert into norva_fis.parte values (2, 7)"_s), parentMissing);
+    EXPECT_EQ(answer(u"update norva_fis.parte set item = 7"_s), parentMissing);
+    // Keys moved together keep the child's parent: 1 becomes 2 as 2 becomes 3.
+    EXPECT_EQ(answer(u"update norva_fis.item set id = id + 1 where id > 1"_s), childFound);
+    exec(u"update norva_fis.item set id = id + 1"_s);
+    EXPECT_EQ(answer(u"select count(*) from norva_fis.item where id = 2"_s), u"1"_s);
+    EXPECT_EQ(query(u"select i.nome from norva_fis.parte p join norva_fis.item i on i.id = p.item"_s), u"um"_s);
+}
+
+// The engine's column rules cannot be switched off through its SQL.
+const Case engineGuards[] = {
+    {"PRAGMA writable_schema", u"PRAGMA writable_schema = 1", u"ORA-00900: invalid SQL statement"},
+    {"PRAGMA ignore_check_constraints", u"pragma ignore_check_constraints = on", u"ORA-00900: invalid SQL statement"},
+    {"PRAGMA foreign_keys", u"PRAGMA foreign_keys = OFF", u"ORA-00900: invalid SQL statement"},
+    {"a PRAGMA on a schema", u"PRAGMA main.defer_foreign_keys = 1", u"ORA-00900: invalid SQL statement"},
+    {"dropping the engine's insert rule", u"DROP TRIGGER \"NORVA$COLUMNS_INSERT$NORVA_FIS.ITEM\"",
+     u"ORA-01031: insufficient privileges"},
+    {"dropping the engine's update rule in lower case",
+     u"drop trigger if exists main.norva$columns_update$x", u"ORA-01031: insufficient privileges"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Guards, OracleRuleCases, ::testing::ValuesIn(engineGuards));
+
+TEST_F(OracleRules, ColumnRulesStillHoldAfterAnAttemptToDropThem)
+{
+    EXPECT_EQ(answer(u"DROP TRIGGER \"NORVA$COLUMNS_UPDATE$NORVA_FIS.ITEM\""_s), u"ORA-01031: insufficient privileges"_s);
+    EXPECT_EQ(answer(u"update norva_fis.item set valor = 'muito'"_s), u"ORA-01722: invalid number"_s);
+}
+
+TEST_F(OracleRules, AUsersOwnTriggerStaysDroppable)
+{
+    // The engine's SQL takes one statement per text, so the trigger is made
+    // on the file directly.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER ITEM_VISTO AFTER DELETE ON \"NORVA_FIS.ITEM\" BEGIN SELECT 1; END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    exec(u"DROP TRIGGER ITEM_VISTO"_s);
+    EXPECT_EQ(answer(u"DROP TRIGGER ITEM_VISTO"_s), u"ORA-04080: trigger 'ITEM_VISTO' does not exist"_s);
 }
 
 // A comparison with a text keeps the index of a table's column.

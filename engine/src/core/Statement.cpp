@@ -7,6 +7,7 @@
 #include "core/ColumnRules.h"
 #include "core/ConnectionState.h"
 #include "core/Native.h"
+#include "core/WholeStatementUpdate.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
@@ -36,6 +37,22 @@ void bindSlots(sqlite3_stmt* statement, const sql::CompiledSql& sql, const std::
     sqlite3_reset(statement);
     for (size_t k = 0; k < sql.valueIndexes.size(); ++k)
         native::bind(statement, int(k) + 1, values[size_t(sql.valueIndexes[k])]);
+}
+
+// A statement that failed: Oracle's error for it, or, for an UPDATE whose
+// unique keys clashed only while its rows changed one by one, the number of
+// rows it changes when run as one step.
+qint64 afterFailure(sqlite3* db, sqlite3_stmt* statement, int resultCode, const sql::CompiledSql& sql,
+                    const std::vector<QVariant>& values)
+{
+    OracleError failure = constraints::withForeignKeyCause(db, sql.text, native::error(db, resultCode));
+    sqlite3_reset(statement);
+    if (sql.update && constraints::isUniqueFailure(resultCode)) {
+        const auto bind = [&](sqlite3_stmt* s) { bindSlots(s, sql, values); };
+        if (const auto changed = constraints::updateAsOneStep(db, *sql.update, bind))
+            return *changed;
+    }
+    throw failure;
 }
 
 // Errors of a statement inside a block carry Oracle's PL/SQL framing: what
@@ -150,8 +167,10 @@ void Statement::runQuery()
         done_ = false;
         return;
     }
-    if (rc != SQLITE_DONE)
-        failAndReset(db, native_, rc);
+    if (rc != SQLITE_DONE) {
+        rowsAffected_ = afterFailure(db, native_, rc, program_->sql, values_);
+        return;
+    }
     rowsAffected_ = sqlite3_changes64(db);
     sqlite3_reset(native_);
     columns::enforce(db, program_->sql.text);
@@ -179,8 +198,7 @@ void Statement::runBlock()
                 connection_->rollback();
                 break;
             case BlockStep::Kind::Sql:
-                runStep(i, nullptr);
-                rowsAffected_ += sqlite3_changes64(connection_->state_->native());
+                rowsAffected_ += runStep(i, nullptr);
                 break;
             case BlockStep::Kind::Call: {
                 QVariantList arguments;
@@ -214,8 +232,8 @@ bool Statement::restWrites(size_t index) const
 }
 
 // Runs one statement of a block to its end; with `row`, collects the values of
-// its single row (a call's arguments).
-void Statement::runStep(size_t index, QVariantList* row)
+// its single row (a call's arguments). Returns the rows it changed.
+qint64 Statement::runStep(size_t index, QVariantList* row)
 {
     const sql::CompiledSql& sql = program_->steps[index].sql;
     sqlite3_stmt*& statement = stepNatives_[index];
@@ -231,8 +249,9 @@ void Statement::runStep(size_t index, QVariantList* row)
         }
     }
     if (rc != SQLITE_DONE)
-        failAndReset(db, statement, rc);
+        return afterFailure(db, statement, rc, sql, values_);
     sqlite3_reset(statement);
+    return sqlite3_changes64(db);
 }
 
 bool Statement::next()

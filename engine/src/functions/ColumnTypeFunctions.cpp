@@ -106,8 +106,64 @@ Result asColumn(const Args& a)
     return a[0];
 }
 
+// ORA_COLUMN_CLASS('COLUMN', 'TABLE1', ...): 'N', 'C' or 'D' by the column's
+// declared type, NULL when unknown.
+Result columnClass(const Args& a)
+{
+    sqlite3* db = sqlite3_context_db_handle(a.context());
+    const QByteArray column = a.text(0).value_or(QString()).toUtf8();
+    for (int i = 1; i < a.count(); ++i) {
+        const auto found = columnClass(db, a.text(i).value_or(QString()).toUtf8(), column);
+        if (!found)
+            continue;
+        switch (*found) {
+        case TypeClass::Number: return QStringLiteral("N");
+        case TypeClass::Text: return QStringLiteral("C");
+        case TypeClass::Date: return QStringLiteral("D");
+        case TypeClass::Unknown: return {};
+        }
+    }
+    return {};
+}
+
+QString oracleName(const QString& letter)
+{
+    return letter == u"N" ? QStringLiteral("NUMBER") : letter == u"D" ? QStringLiteral("DATE") : QStringLiteral("CHAR");
+}
+
+// ORA_SAME_TYPES(code, class1, class2, ...): -1 when the known classes
+// agree; else Oracle's error `code`, ORA-00932 (naming the first class and the
+// first other) or ORA-01790.
+Result sameTypes(const Args& a)
+{
+    std::optional<QString> expected;
+    for (int i = 1; i < a.count(); ++i) {
+        const auto letter = a.text(i);
+        if (!letter)
+            continue;
+        if (!expected) {
+            expected = letter;
+        } else if (*letter != *expected) {
+            if (*a.integer(0) == InconsistentDatatypes)
+                fail(InconsistentDatatypes, QStringLiteral("inconsistent datatypes: expected %1 got %2")
+                                                .arg(oracleName(*expected), oracleName(*letter)));
+            fail(int(*a.integer(0)), QStringLiteral("expression must have same datatype as corresponding expression"));
+        }
+    }
+    return qint64(-1);
+}
+
+// ORA_TYPED(value, check): the value, once the check has passed.
+Result typed(const Args& a)
+{
+    return a[0];
+}
+
 const FunctionDef definitions[] = {
     {"ORA_AS_COLUMN", 3, -1, asColumn},
+    {"ORA_COLUMN_CLASS", 2, -1, columnClass},
+    {"ORA_SAME_TYPES", 2, -1, sameTypes},
+    {"ORA_TYPED", 2, 2, typed},
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "sql/Rewriter.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -10,12 +9,15 @@
 #include "sql/Arithmetic.h"
 #include "sql/ClauseChecks.h"
 #include "sql/Comparison.h"
+#include "sql/DateLiterals.h"
 #include "sql/GroupByCheck.h"
 #include "sql/OracleForms.h"
 #include "sql/Quantified.h"
 #include "sql/QuotedNames.h"
+#include "sql/ResultTypes.h"
 #include "sql/Rownum.h"
 #include "sql/ScalarSubqueries.h"
+#include "sql/UpdatedRows.h"
 
 namespace norva::engine::sql {
 
@@ -162,11 +164,7 @@ void rewriteNames(Tokens& t)
         const QString upper = tok.text;
         const bool callFollows = atOperator(t, i + 1, u"(");
         if (upper == u"DATE" && i + 1 < int(t.size()) && t[i + 1].is(TokenKind::String)) {
-            const QString text = t[i + 1].text;
-            static const QRegularExpression shape(u"^\\d{4}-\\d{2}-\\d{2}$"_s);
-            if (!shape.match(text).hasMatch())
-                throw OracleError(ora::LiteralDoesNotMatchFormat, u"literal does not match format string"_s);
-            t[i + 1].text = text + u" 00:00:00"_s;
+            t[i + 1].text = storedDateOfLiteral(t[i + 1].text);
             t.erase(t.begin() + i);
             continue;
         }
@@ -571,6 +569,7 @@ CompiledSql rewrite(Tokens tokens)
     rewriteTrimFrom(tokens);
     rewriteConcatenation(tokens);
     rewriteArithmetic(tokens);
+    checkResultTypes(tokens);
     rewriteScalarSubqueries(tokens);
     rewriteQuantifiedComparisons(tokens);
     rewriteComparisons(tokens);
@@ -580,6 +579,7 @@ CompiledSql rewrite(Tokens tokens)
     CompiledSql result;
     numberPlaceholders(tokens, result.parameters);
     result.text = render(tokens);
+    result.update = updatedRows(tokens);
     return result;
 }
 

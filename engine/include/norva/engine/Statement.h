@@ -65,7 +65,7 @@ public:
 private:
     void runQuery();
     void runBlock();
-    void runStep(size_t index, QVariantList* row);
+    qint64 runStep(size_t index, QVariantList* row);
     bool restWrites(size_t index) const;
 
     std::shared_ptr<Connection> connection_;
