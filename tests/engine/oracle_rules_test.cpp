@@ -80,6 +80,8 @@ const Case rownumBeforeAggregation[] = {
      u"select a.grupo, count(*) from norva_fis.item a, norva_fis.item b where a.id = b.id and rownum <= 3 "
      u"group by a.grupo order by a.grupo",
      u"A|2;B|1"},
+    {"a window function sees only the first rows",
+     u"select count(*) over (), max(id) over () from norva_fis.item where rownum <= 2", u"2|2;2|2"},
     {"ROWNUM is given before the ORDER BY of its block",
      u"select rownum, id from (select id from norva_fis.item order by id) order by id desc", u"4|4;3|3;2|2;1|1"},
     {"the first rows of a block are taken before its ORDER BY",

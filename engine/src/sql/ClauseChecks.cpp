@@ -5,22 +5,14 @@
 #include "norva/engine/Errors.h"
 #include "sql/QuotedNames.h"
 #include "sql/Rewriter.h"
+#include "sql/TokenKit.h"
 
 namespace norva::engine::sql {
 
 using namespace Qt::StringLiterals;
+using namespace kit;
 
 namespace {
-
-bool isName(const Token& t)
-{
-    return (t.is(TokenKind::Word) && !isReservedWord(t)) || t.is(TokenKind::QuotedIdentifier);
-}
-
-bool isSetOperator(const Token& t)
-{
-    return t.isWord(u"UNION") || t.isWord(u"INTERSECT") || t.isWord(u"EXCEPT") || t.isWord(u"MINUS");
-}
 
 // --- window functions ---------------------------------------------------------
 
@@ -99,13 +91,7 @@ void checkCompoundOrdering(const Tokens& t, const std::vector<int>& match)
 {
     // Each level of parentheses (and the statement itself) may be one
     // compound query: its first token, its set operators, its ORDER BY.
-    std::vector<int> starts{0};
-    for (int k = 0; k < int(t.size()); ++k) {
-        if (t[size_t(k)].isOperator(u"("))
-            starts.push_back(k + 1);
-    }
-    for (const int start : starts) {
-        const int end = start == 0 ? int(t.size()) : match[size_t(start - 1)];
+    for (const auto [start, end] : levels(t, match)) {
         bool compound = false;
         int order = -1;
         int firstOperator = -1;

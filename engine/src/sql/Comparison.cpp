@@ -3,29 +3,12 @@
 #include "sql/Operands.h"
 #include "sql/Rewriter.h"
 #include "sql/Scopes.h"
+#include "sql/TokenKit.h"
 
 namespace norva::engine::sql {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-Token word(const QString& text, int offset = 0)
-{
-    return {TokenKind::Word, text, offset};
-}
-
-Token op(const QString& text)
-{
-    return {TokenKind::Operator, text, 0};
-}
-
-Token text(const QString& value)
-{
-    return {TokenKind::String, value, 0};
-}
-
-}  // namespace
+using namespace kit;
 
 Tokens asColumnValue(const Tokens& value, const Scopes::Origin& column)
 {

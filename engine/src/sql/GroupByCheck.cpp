@@ -5,10 +5,13 @@
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
 #include "sql/Rewriter.h"
+#include "sql/TokenKit.h"
 
 namespace norva::engine::sql {
 
 using namespace Qt::StringLiterals;
+using kit::Range;
+using kit::splitAtCommas;
 
 namespace {
 
@@ -43,11 +46,6 @@ bool endsBlock(const Token& t)
 constexpr int notGroupBy = 979;
 constexpr int notSingleGroup = 937;
 
-struct Range {
-    int begin;
-    int end;
-};
-
 // Whether the select list [begin, end) holds an aggregate of its own block
 // (not an analytic call, not one inside a scalar subquery).
 bool aggregates(const Tokens& t, const std::vector<int>& match, int begin, int end)
@@ -65,22 +63,6 @@ bool aggregates(const Tokens& t, const std::vector<int>& match, int begin, int e
         return true;
     }
     return false;
-}
-
-std::vector<Range> splitAtCommas(const Tokens& t, const std::vector<int>& match, int begin, int end)
-{
-    std::vector<Range> parts;
-    int start = begin;
-    for (int k = begin; k < end; ++k) {
-        if (t[size_t(k)].isOperator(u"(")) {
-            k = match[size_t(k)];
-        } else if (t[size_t(k)].isOperator(u",")) {
-            parts.push_back({start, k});
-            start = k + 1;
-        }
-    }
-    parts.push_back({start, end});
-    return parts;
 }
 
 // The item without its alias ("expr AS x", "expr x").

@@ -1,15 +1,13 @@
 #include "sql/Operands.h"
 
 #include "sql/Rewriter.h"
+#include "sql/TokenKit.h"
 
 namespace norva::engine::sql {
 
-namespace {
+using namespace kit;
 
-bool isName(const Token& t)
-{
-    return (t.is(TokenKind::Word) && !isReservedWord(t)) || t.is(TokenKind::QuotedIdentifier);
-}
+namespace {
 
 Operand::Kind literalKind(const Token& t)
 {

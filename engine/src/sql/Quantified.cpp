@@ -6,10 +6,12 @@
 #include "sql/Rewriter.h"
 #include "sql/Scopes.h"
 #include "sql/Subqueries.h"
+#include "sql/TokenKit.h"
 
 namespace norva::engine::sql {
 
 using namespace Qt::StringLiterals;
+using namespace kit;
 
 namespace {
 
@@ -17,50 +19,9 @@ namespace {
 // joined by OR (ANY) or AND (ALL), which keep the three-valued answer.
 constexpr int valuesPerCall = 120;
 
-Token word(const QString& text, int offset = 0)
-{
-    return {TokenKind::Word, text, offset};
-}
-
-Token op(const QString& text)
-{
-    return {TokenKind::Operator, text, 0};
-}
-
-Token text(const QString& value)
-{
-    return {TokenKind::String, value, 0};
-}
-
-Token quoted(const QString& name)
-{
-    return {TokenKind::QuotedIdentifier, name, 0};
-}
-
 bool startsQuery(const Tokens& t, int k)
 {
     return k < int(t.size()) && (t[size_t(k)].isWord(u"SELECT") || t[size_t(k)].isWord(u"WITH"));
-}
-
-struct Range {
-    int begin;
-    int end;
-};
-
-std::vector<Range> listItems(const Tokens& t, const std::vector<int>& match, int begin, int end)
-{
-    std::vector<Range> items;
-    int start = begin;
-    for (int k = begin; k < end; ++k) {
-        if (t[size_t(k)].isOperator(u"(")) {
-            k = match[size_t(k)];
-        } else if (t[size_t(k)].isOperator(u",")) {
-            items.push_back({start, k});
-            start = k + 1;
-        }
-    }
-    items.push_back({start, end});
-    return items;
 }
 
 int matchingCase(const Tokens& t, int end)
@@ -241,7 +202,7 @@ private:
         } else {
             std::vector<Operand> values;
             std::vector<Tokens> valueTokens;
-            for (const Range& r : listItems(t_, match_, i + 2, close)) {
+            for (const Range& r : splitAtCommas(t_, match_, i + 2, close)) {
                 values.push_back(itemOperand(r));
                 valueTokens.push_back(slice(t_, r.begin, r.end));
             }
@@ -323,7 +284,7 @@ private:
             return true;
         }
         std::vector<Tokens> values;
-        for (const Range& r : listItems(t_, match_, i + 2, close)) {
+        for (const Range& r : splitAtCommas(t_, match_, i + 2, close)) {
             if (r.end <= r.begin)
                 throw OracleError(ora::MissingExpression, u"missing expression"_s);
             values.push_back(slice(t_, r.begin, r.end));

@@ -8,40 +8,17 @@
 #include "sql/Comparison.h"
 #include "sql/Rewriter.h"
 #include "sql/Scopes.h"
+#include "sql/TokenKit.h"
 
 namespace norva::engine::sql {
 
 using namespace Qt::StringLiterals;
+using namespace kit;
 
 namespace {
 
 constexpr int inconsistentDatatypes = 932;
 constexpr int compoundDatatypes = 1790;
-
-Token word(const QString& text)
-{
-    return {TokenKind::Word, text, 0};
-}
-
-Token op(const QString& text)
-{
-    return {TokenKind::Operator, text, 0};
-}
-
-Token text(const QString& value)
-{
-    return {TokenKind::String, value, 0};
-}
-
-bool isName(const Token& t)
-{
-    return (t.is(TokenKind::Word) && !isReservedWord(t)) || t.is(TokenKind::QuotedIdentifier);
-}
-
-bool isSetOperator(const Token& t)
-{
-    return t.isWord(u"UNION") || t.isWord(u"INTERSECT") || t.isWord(u"EXCEPT") || t.isWord(u"MINUS");
-}
 
 // What the text tells of a value's type.
 struct ValueType {
@@ -68,11 +45,6 @@ QString classLetter(ValueType::Kind kind)
     default: return u"C"_s;
     }
 }
-
-struct Range {
-    int begin;
-    int end;
-};
 
 class Typing {
 public:
@@ -133,20 +105,9 @@ public:
 
     std::vector<Range> arguments(Range r) const
     {
-        std::vector<Range> parts;
         if (r.end <= r.begin)
-            return parts;
-        int start = r.begin;
-        for (int k = r.begin; k < r.end; ++k) {
-            if (t_[size_t(k)].isOperator(u"(")) {
-                k = match_[size_t(k)];
-            } else if (t_[size_t(k)].isOperator(u",")) {
-                parts.push_back({start, k});
-                start = k + 1;
-            }
-        }
-        parts.push_back({start, r.end});
-        return parts;
+            return {};
+        return splitAtCommas(t_, match_, r.begin, r.end);
     }
 
     int matchingEnd(int caseAt) const
@@ -409,13 +370,7 @@ void checkResultTypes(Tokens& t)
 
     // Compound queries: each column across the branches, the check as the
     // compound's LIMIT (a number of rows that limits nothing).
-    std::vector<int> levels{0};
-    for (int k = 0; k < int(t.size()); ++k) {
-        if (t[size_t(k)].isOperator(u"("))
-            levels.push_back(k + 1);
-    }
-    for (const int start : levels) {
-        const int end = start == 0 ? int(t.size()) : match[size_t(start - 1)];
+    for (const auto [start, end] : levels(t, match)) {
         std::vector<int> branches;
         for (int k = start; k < end; ++k) {
             if (t[size_t(k)].isOperator(u"(")) {

@@ -7,37 +7,14 @@
 #include <optional>
 
 #include "sql/Rewriter.h"
+#include "sql/TokenKit.h"
 
 namespace norva::engine::sql {
 
 using namespace Qt::StringLiterals;
+using namespace kit;
 
 namespace {
-
-Token word(const QString& text, int offset = 0)
-{
-    return {TokenKind::Word, text, offset};
-}
-
-Token op(const QString& text)
-{
-    return {TokenKind::Operator, text, 0};
-}
-
-Token number(qint64 value, int offset = 0)
-{
-    return {TokenKind::Number, QString::number(value), offset};
-}
-
-Token quotedIdentifier(const QString& text)
-{
-    return {TokenKind::QuotedIdentifier, text, 0};
-}
-
-bool isIdentifier(const Token& t)
-{
-    return (t.is(TokenKind::Word) && !isReservedWord(t)) || t.is(TokenKind::QuotedIdentifier);
-}
 
 bool at(const Tokens& t, int i, QStringView upperWord)
 {
@@ -61,12 +38,6 @@ bool endsQuery(const Token& t)
 {
     return t.isOperator(u")") || t.isOperator(u";") || t.isWord(u"UNION") || t.isWord(u"INTERSECT") ||
            t.isWord(u"EXCEPT") || t.isWord(u"MINUS");
-}
-
-bool isJoinWord(const Token& t)
-{
-    return t.isWord(u"JOIN") || t.isWord(u"LEFT") || t.isWord(u"RIGHT") || t.isWord(u"INNER") ||
-           t.isWord(u"FULL") || t.isWord(u"CROSS") || t.isWord(u"OUTER") || t.isWord(u"NATURAL");
 }
 
 bool isRownum(const Tokens& t, int i)
@@ -234,18 +205,20 @@ bool isAggregateCall(const Tokens& t, const std::vector<int>& match, int k)
     return !at(t, match[size_t(k + 1)] + 1, u"OVER");
 }
 
-// Whether the block groups its rows (aggregates, GROUP BY or DISTINCT), so
-// that ROWNUM must limit its rows before that.
+// Whether the block groups its rows (aggregates, GROUP BY, DISTINCT) or
+// computes window functions over them, so that ROWNUM must limit its rows
+// before that.
 bool blockGroups(const Tokens& t, const std::vector<int>& match, const Block& b)
 {
     if (at(t, b.select + 1, u"DISTINCT") || at(t, b.select + 1, u"UNIQUE"))
         return true;
     for (int k = b.select + 1; k < b.end; ++k) {
-        if (t[size_t(k)].isOperator(u"(") && !(k > 0 && isIdentifier(t[size_t(k - 1)]))) {
+        if (t[size_t(k)].isOperator(u"(") && !(k > 0 && isName(t[size_t(k - 1)]))) {
             k = match[size_t(k)];  // a subquery or parenthesised expression
             continue;
         }
-        if (isAggregateCall(t, match, k) || (t[size_t(k)].isWord(u"GROUP") && at(t, k + 1, u"BY")))
+        if (isAggregateCall(t, match, k) || (t[size_t(k)].isWord(u"GROUP") && at(t, k + 1, u"BY")) ||
+            t[size_t(k)].isWord(u"OVER"))
             return true;
     }
     return false;
@@ -256,23 +229,10 @@ bool blockGroups(const Tokens& t, const std::vector<int>& match, const Block& b)
 QSet<QString> fromNames(const Tokens& t, const std::vector<int>& match, int begin, int end)
 {
     QSet<QString> names;
-    bool inCondition = false;
-    auto closeItem = [&](int last) {
-        if (!inCondition && last >= begin && isIdentifier(t[size_t(last)]))
-            names.insert(t[size_t(last)].text);
-    };
-    for (int k = begin; k < end; ++k) {
-        const Token& token = t[size_t(k)];
-        if (token.isOperator(u"(")) {
-            k = match[size_t(k)];
-            continue;
-        }
-        if (token.isOperator(u",") || isJoinWord(token) || token.isWord(u"ON") || token.isWord(u"USING")) {
-            closeItem(k - 1);
-            inCondition = token.isWord(u"ON") || token.isWord(u"USING");
-        }
+    for (const Range& item : fromItems(t, match, begin, end)) {
+        if (isName(t[size_t(item.end - 1)]))
+            names.insert(t[size_t(item.end - 1)].text);
     }
-    closeItem(end - 1);
     return names;
 }
 
@@ -290,8 +250,8 @@ bool limitSourceRows(Tokens& t, const std::vector<int>& match, const Block& b, c
     const int last = b.where - 1;
     const bool parenthesised = t[size_t(first)].isOperator(u"(") && match[size_t(first)] <= last;
     const int afterSource = parenthesised ? match[size_t(first)] + 1 : first + 1;
-    const bool single = (parenthesised || isIdentifier(t[size_t(first)])) &&
-                        (afterSource == b.where || (afterSource == last && isIdentifier(t[size_t(last)])));
+    const bool single = (parenthesised || isName(t[size_t(first)])) &&
+                        (afterSource == b.where || (afterSource == last && isName(t[size_t(last)])));
 
     Tokens projections;
     QHash<QString, QString> projected;  // "ALIAS.COLUMN" -> its name out of the subquery
@@ -312,9 +272,9 @@ bool limitSourceRows(Tokens& t, const std::vector<int>& match, const Block& b, c
                     k = partMatch[size_t(k)];
                     continue;
                 }
-                const bool qualified = k + 2 < int(part.size()) && isIdentifier(part[size_t(k)]) &&
+                const bool qualified = k + 2 < int(part.size()) && isName(part[size_t(k)]) &&
                                        names.contains(part[size_t(k)].text) && part[size_t(k + 1)].isOperator(u".") &&
-                                       isIdentifier(part[size_t(k + 2)]) && !(k > 0 && part[size_t(k - 1)].isOperator(u"."));
+                                       isName(part[size_t(k + 2)]) && !(k > 0 && part[size_t(k - 1)].isOperator(u"."));
                 if (!qualified) {
                     renamed.push_back(part[size_t(k)]);
                     continue;
@@ -324,9 +284,9 @@ bool limitSourceRows(Tokens& t, const std::vector<int>& match, const Block& b, c
                 if (it == projected.end()) {
                     it = projected.insert(key, u"NORVA$ROWNUM_"_s + QString::number(projected.size() + 1));
                     projections.insert(projections.end(), {op(u","_s), part[size_t(k)], op(u"."_s), part[size_t(k + 2)],
-                                                           word(u"AS"_s), quotedIdentifier(*it)});
+                                                           word(u"AS"_s), quoted(*it)});
                 }
-                renamed.push_back(quotedIdentifier(*it));
+                renamed.push_back(quoted(*it));
                 // A select item that is just the column keeps the column's heading.
                 const bool wholeItem = !renamed.empty() && renamed.size() >= 2 &&
                                        (renamed[renamed.size() - 2].isWord(u"SELECT") ||
@@ -386,7 +346,7 @@ void numberRows(Tokens& t)
         Tokens numbering{word(u"ROW_NUMBER"_s, t[size_t(i)].offset), op(u"("_s), op(u")"_s), word(u"OVER"_s), op(u"("_s),
                          op(u")"_s)};
         if (unaliased && i > 0 && (t[size_t(i - 1)].isOperator(u",") || t[size_t(i - 1)].isWord(u"SELECT")))
-            numbering.insert(numbering.end(), {word(u"AS"_s), quotedIdentifier(u"ROWNUM"_s)});
+            numbering.insert(numbering.end(), {word(u"AS"_s), quoted(u"ROWNUM"_s)});
         t.erase(t.begin() + i);
         t.insert(t.begin() + i, numbering.begin(), numbering.end());
     }

@@ -4,17 +4,14 @@
 
 #include "sql/Rewriter.h"
 #include "sql/Subqueries.h"
+#include "sql/TokenKit.h"
 
 namespace norva::engine::sql {
 
 using namespace Qt::StringLiterals;
+using namespace kit;
 
 namespace {
-
-bool isName(const Token& t)
-{
-    return (t.is(TokenKind::Word) && !isReservedWord(t)) || t.is(TokenKind::QuotedIdentifier);
-}
 
 bool opensQuery(const Tokens& t, int k)
 {

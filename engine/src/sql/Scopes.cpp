@@ -2,34 +2,20 @@
 
 #include "sql/QuotedNames.h"
 #include "sql/Rewriter.h"
+#include "sql/TokenKit.h"
 
 namespace norva::engine::sql {
 
 using namespace Qt::StringLiterals;
+using namespace kit;
 
 namespace {
-
-bool isName(const Token& t)
-{
-    return (t.is(TokenKind::Word) && !isReservedWord(t)) || t.is(TokenKind::QuotedIdentifier);
-}
-
-bool isSetOperator(const Token& t)
-{
-    return t.isWord(u"UNION") || t.isWord(u"INTERSECT") || t.isWord(u"EXCEPT") || t.isWord(u"MINUS");
-}
 
 bool endsFromClause(const Token& t)
 {
     return t.isWord(u"WHERE") || t.isWord(u"GROUP") || t.isWord(u"HAVING") || t.isWord(u"ORDER") ||
            t.isWord(u"CONNECT") || t.isWord(u"START") || t.isWord(u"LIMIT") || t.isWord(u"SET") ||
            t.isOperator(u";") || isSetOperator(t);
-}
-
-bool isJoinWord(const Token& t)
-{
-    return t.isWord(u"JOIN") || t.isWord(u"LEFT") || t.isWord(u"RIGHT") || t.isWord(u"INNER") ||
-           t.isWord(u"FULL") || t.isWord(u"CROSS") || t.isWord(u"OUTER") || t.isWord(u"NATURAL");
 }
 
 // The name as SQLite knows it.
@@ -104,47 +90,28 @@ Scopes::Scopes(const Tokens& t, const std::vector<int>& match) : t_(t), match_(m
     }
 }
 
-// Items are separated by commas and joins; an ON or USING condition belongs
-// to none.
 void Scopes::readItems(Block& block, int begin, int end)
 {
-    int itemBegin = begin;
-    bool inCondition = false;
-    auto close = [&](int itemEnd) {
-        if (inCondition || itemEnd <= itemBegin)
-            return;
-        const Token& first = t_[size_t(itemBegin)];
-        const Token& last = t_[size_t(itemEnd - 1)];
+    for (const Range& item : fromItems(t_, match_, begin, end)) {
+        const Token& first = t_[size_t(item.begin)];
+        const Token& last = t_[size_t(item.end - 1)];
         if (first.isOperator(u"(")) {
-            const int afterSubquery = match_[size_t(itemBegin)] + 1;
-            block.items.push_back({afterSubquery < itemEnd && isName(last) ? sqliteName(last) : QString(), {}});
-            return;
-        }
-        // table | table alias | schema.table [alias]
-        int tableAt = itemBegin;
-        if (itemBegin + 2 < itemEnd && t_[size_t(itemBegin + 1)].isOperator(u"."))
-            tableAt = itemBegin + 2;
-        if (!isName(t_[size_t(tableAt)]))
-            return;
-        const QString table = sqliteName(t_[size_t(tableAt)]);
-        const bool aliased = tableAt + 2 == itemEnd && isName(last);
-        if (tableAt + 1 != itemEnd && !aliased)
-            return;
-        block.items.push_back({aliased ? sqliteName(last) : table, table});
-    };
-    for (int k = begin; k < end; ++k) {
-        const Token& token = t_[size_t(k)];
-        if (token.isOperator(u"(")) {
-            k = match_[size_t(k)];
+            const int afterSubquery = match_[size_t(item.begin)] + 1;
+            block.items.push_back({afterSubquery < item.end && isName(last) ? sqliteName(last) : QString(), {}});
             continue;
         }
-        if (token.isOperator(u",") || isJoinWord(token) || token.isWord(u"ON") || token.isWord(u"USING")) {
-            close(k);
-            inCondition = token.isWord(u"ON") || token.isWord(u"USING");
-            itemBegin = k + 1;
-        }
+        // table | table alias | schema.table [alias]
+        int tableAt = item.begin;
+        if (item.begin + 2 < item.end && t_[size_t(item.begin + 1)].isOperator(u"."))
+            tableAt = item.begin + 2;
+        if (!isName(t_[size_t(tableAt)]))
+            continue;
+        const QString table = sqliteName(t_[size_t(tableAt)]);
+        const bool aliased = tableAt + 2 == item.end && isName(last);
+        if (tableAt + 1 != item.end && !aliased)
+            continue;
+        block.items.push_back({aliased ? sqliteName(last) : table, table});
     }
-    close(end);
 }
 
 int Scopes::blockAt(int k) const

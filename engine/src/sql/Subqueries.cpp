@@ -2,19 +2,12 @@
 
 #include "norva/engine/Errors.h"
 #include "sql/Rewriter.h"
+#include "sql/TokenKit.h"
 
 namespace norva::engine::sql {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isName(const Token& t)
-{
-    return (t.is(TokenKind::Word) && !isReservedWord(t)) || t.is(TokenKind::QuotedIdentifier);
-}
-
-}  // namespace
+using namespace kit;
 
 std::optional<Column> firstColumn(const Tokens& query)
 {

@@ -1,32 +1,11 @@
 #include "sql/UpdatedRows.h"
 
+#include "sql/TokenKit.h"
+
 namespace norva::engine::sql {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isName(const Token& t)
-{
-    return (t.is(TokenKind::Word) && !isReservedWord(t)) || t.is(TokenKind::QuotedIdentifier);
-}
-
-Token op(const QString& text)
-{
-    return {TokenKind::Operator, text, 0};
-}
-
-Token word(const QString& text)
-{
-    return {TokenKind::Word, text, 0};
-}
-
-Token quoted(const QString& name)
-{
-    return {TokenKind::QuotedIdentifier, name, 0};
-}
-
-}  // namespace
+using namespace kit;
 
 std::optional<UpdatedRows> updatedRows(const Tokens& t)
 {
