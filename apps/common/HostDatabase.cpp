@@ -83,9 +83,11 @@ void HostDatabase::close()
 
 bool HostDatabase::hasCurrentSchema() const
 {
-    // The run log is the newest table of the suite's schema; a file without
-    // it predates the posting procedure that this build's suite module holds.
-    return norva_db_exec(db_, "SELECT COUNT(*) FROM NORVA_FIS.LOG_CONTABILIZACAO WHERE 1 = 0") == 0;
+    // The posting procedure's newest objects: a file without them predates
+    // the procedure that this build's suite module holds.
+    return norva_db_exec(db_, "SELECT COUNT(*) FROM NORVA_FIS.LOG_CONTABILIZACAO g, NORVA_FIS.LANCAMENTO_REMOVIDO w, "
+                              "NORVA_FIS.MOVIMENTO_INVALIDO v WHERE g.ULTIMO_LANCAMENTO = g.INC_LANCAMENTO_REMOVIDO "
+                              "AND 1 = 0") == 0;
 }
 
 void HostDatabase::exec(const std::string& sql)

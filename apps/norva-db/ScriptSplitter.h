@@ -23,6 +23,9 @@ public:
     // At the end of input: the statement or block left unfinished, or an empty
     // string when there is none.
     QString finish();
+    // Whether nothing is pending: a line now starts afresh (a tool's own
+    // command such as SET SERVEROUTPUT may stand there).
+    bool idle() const { return kind_ == Kind::None && lexical_ == Lexical::Code; }
 
 private:
     enum class Kind { None, Statement, Block };

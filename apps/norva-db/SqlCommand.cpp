@@ -1,6 +1,7 @@
 #include "SqlCommand.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "ResultPrinter.h"
 #include "ScriptSplitter.h"
@@ -25,6 +26,8 @@ SqlCommand::Arguments SqlCommand::Arguments::parse(const QStringList& arguments)
             positional << argument;
         } else if (argument == u"--"_s) {
             options = false;
+        } else if (argument == u"--serveroutput"_s) {
+            parsed.serverOutput = true;
         } else if (argument == u"--bind"_s) {
             if (++i == arguments.size())
                 throw UsageError{u"--bind needs NAME=VALUE"_s};
@@ -59,6 +62,7 @@ int SqlCommand::run()
     }
     try {
         connection_ = engine::Connection::open(arguments_.file, engine::Session::defaultSession());
+        connection_->enableOutput(arguments_.serverOutput);
         if (arguments_.statements.isEmpty()) {
             runScript();
         } else {
@@ -78,6 +82,8 @@ void SqlCommand::runScript()
     ScriptSplitter splitter;
     QString line;
     while (console_.in().readLineInto(&line)) {
+        if (splitter.idle() && setServerOutput(line))
+            continue;
         for (const QString& sql : splitter.addLine(line))
             execute(sql);
     }
@@ -85,16 +91,40 @@ void SqlCommand::runScript()
         execute(rest);
 }
 
+bool SqlCommand::setServerOutput(const QString& line)
+{
+    static const QRegularExpression command(u"^\\s*set\\s+serverout(?:put)?\\s+(on|off)\\b[^;]*;?\\s*$"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto match = command.match(line);
+    if (!match.hasMatch())
+        return false;
+    connection_->enableOutput(match.captured(1).compare(u"on"_s, Qt::CaseInsensitive) == 0);
+    return true;
+}
+
 void SqlCommand::execute(const QString& sql)
 {
-    engine::Statement statement(connection_, sql);
-    for (const BindArgument& bind : std::as_const(arguments_.binds))
-        statement.bind(bind.name, bind.value);
-    statement.execute();
-    if (statement.returnsRows())
-        ResultPrinter(console_.out()).print(statement);
+    try {
+        engine::Statement statement(connection_, sql);
+        for (const BindArgument& bind : std::as_const(arguments_.binds))
+            statement.bind(bind.name, bind.value);
+        statement.execute();
+        if (statement.returnsRows())
+            ResultPrinter(console_.out()).print(statement);
+    } catch (const engine::OracleError&) {
+        printOutput();  // what a failing block wrote before it failed is shown too
+        throw;
+    }
+    printOutput();
     // A terminal user sees each result as soon as it is there.
     console_.out().flush();
+}
+
+// DBMS_OUTPUT's lines after the statement that wrote them.
+void SqlCommand::printOutput()
+{
+    for (const QString& line : connection_->takeOutput())
+        console_.out() << line << '\n';
 }
 
 }  // namespace norva::db

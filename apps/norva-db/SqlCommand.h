@@ -14,13 +14,14 @@ class Connection;
 
 namespace norva::db {
 
-// norva-db sql FILE [--bind NAME=VALUE]... [STATEMENT]...
+// norva-db sql FILE [--bind NAME=VALUE]... [--serveroutput] [STATEMENT]...
 class SqlCommand {
 public:
     struct Arguments {
         QString file;
         QList<BindArgument> binds;
         QStringList statements;
+        bool serverOutput = false;  // shows DBMS_OUTPUT's lines, as SET SERVEROUTPUT ON does
 
         // Reads the arguments that follow "sql". Throws UsageError.
         static Arguments parse(const QStringList& arguments);
@@ -36,6 +37,9 @@ private:
     // Throws OracleError.
     void runScript();
     void execute(const QString& sql);
+    // SET SERVEROUTPUT ON|OFF on a line of its own; false for any other line.
+    bool setServerOutput(const QString& line);
+    void printOutput();
 
     Arguments arguments_;
     Console& console_;

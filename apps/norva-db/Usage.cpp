@@ -29,6 +29,8 @@ Commands:
               ends nothing.
               Each statement commits on its own; the first one that fails
               stops the run, and those before it keep their effect.
+              A line "set serveroutput on" (or "off") between statements
+              turns the showing of DBMS_OUTPUT on or off, as in SQL*Plus.
 
 Options:
   --bind NAME=VALUE  Gives the placeholder :NAME this value in every statement
@@ -39,6 +41,8 @@ Options:
                        text:ANYTHING                 the text ANYTHING as is
                        a number (42, -2.5, 1e3)      a number
                        anything else                 a text
+  --serveroutput     Shows the lines blocks write with DBMS_OUTPUT.PUT_LINE,
+                     after each statement, as SQL*Plus's SET SERVEROUTPUT ON.
   -h, --help         Shows this help.
   --                 Ends the options: every later argument is a statement.
 
@@ -46,7 +50,8 @@ Output:
   Each query prints a header line of its column names, then one line per row,
   the fields separated by tabs. NULL is an empty field, numbers are written as
   Oracle writes them (5, 2.5, .5) and dates as YYYY-MM-DD HH24:MI:SS.
-  Other statements print nothing.
+  Other statements print nothing, except the DBMS_OUTPUT lines of a block
+  when server output is on.
 
 Exit status:
   0 when every statement ran, 1 when one failed or FILE could not be opened

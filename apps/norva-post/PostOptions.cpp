@@ -1,5 +1,6 @@
 #include "PostOptions.h"
 
+#include <QString>
 #include <cctype>
 
 namespace norva::post_app {
@@ -49,6 +50,16 @@ PostOptions PostOptions::parse(const std::vector<std::string>& arguments)
             options.exports.push_back(reader.value());
             if (!endsWith(options.exports.back(), ".csv") && !endsWith(options.exports.back(), ".xlsx"))
                 throw UsageError("--export writes a .csv or .xlsx file");
+        } else if (reader.is("--csv-dialect")) {
+            const std::string name = reader.value();
+            const auto dialect = posting::csvDialectNamed(QString::fromStdString(name));
+            if (!dialect)
+                throw UsageError("--csv-dialect is pt-BR or rfc4180, not '" + name + "'");
+            options.csvDialect = *dialect;
+        } else if (reader.is("--wait")) {
+            options.waitSeconds = reader.number();
+            if (*options.waitSeconds < 0)
+                throw UsageError("--wait takes a number of seconds, 0 or more");
         } else {
             reader.rejectUnknown();
         }
@@ -59,7 +70,7 @@ PostOptions PostOptions::parse(const std::vector<std::string>& arguments)
         throw UsageError("--database is required");
     if (options.history) {
         if (options.simulate || options.report || !options.exports.empty() || !options.from.empty() ||
-            !options.to.empty() || options.branch != 0 || options.origin != 0)
+            !options.to.empty() || options.branch != 0 || options.origin != 0 || options.waitSeconds)
             throw UsageError("--history takes --database and --company only");
         return options;
     }
@@ -73,8 +84,9 @@ PostOptions PostOptions::parse(const std::vector<std::string>& arguments)
 std::string usageText()
 {
     return "Usage: norva-post --database FILE --company N --from YYYY-MM-DD --to YYYY-MM-DD\n"
-           "                  [--branch KEY] [--origin N] [--simulate]\n"
+           "                  [--branch KEY] [--origin N] [--simulate] [--wait SECONDS]\n"
            "                  [--report FILE.pdf] [--export FILE.csv] [--export FILE.xlsx]\n"
+           "                  [--csv-dialect pt-BR|rfc4180]\n"
            "       norva-post --database FILE --history [--company N]\n"
            "\n"
            "Runs the posting of the \"Processar Contabilizacao\" screen without a screen: the\n"
@@ -89,23 +101,36 @@ std::string usageText()
            "  --simulate        run as \"Inconsistencias\" does, in a transaction that is rolled\n"
            "                    back: nothing is posted; the totals per account of what the run\n"
            "                    would post are printed too\n"
+           "  --wait SECONDS    give up (status 1, nothing posted) when another run keeps this\n"
+           "                    one waiting longer than that; without it the run waits as long\n"
+           "                    as the other lasts, saying so on standard error\n"
            "  --report FILE     the inconsistency report as a PDF\n"
            "  --export FILE     the inconsistency rows as CSV or XLSX, by the file's suffix;\n"
            "                    may be given twice\n"
+           "  --csv-dialect D   pt-BR (default): what a Brazilian spreadsheet opens: ';' between\n"
+           "                    fields, decimal comma, dd/mm/yyyy, UTF-8 with a byte order mark;\n"
+           "                    rfc4180: for programs: ',' between fields, decimal point,\n"
+           "                    yyyy-mm-dd, UTF-8 without a mark\n"
            "  --history         the posting procedure's run log instead of a run, oldest\n"
            "                    first, of the company or of all: a heading line, then one\n"
            "                    tab-separated line per run\n"
            "\n"
+           "Every output is checked before anything is posted (its folder must exist and be\n"
+           "writable; a symbolic link or anything but a regular file is refused) and is written\n"
+           "whole or not at all: a file that cannot be written leaves the earlier one as it was.\n"
            "Progress goes to standard error, the summary to standard output, one\n"
            "'name: value' per line.\n"
            "\n"
            "Exit status:\n"
            "  0  completed with no inconsistency\n"
-           "  3  completed with inconsistencies left\n"
+           "  3  completed with inconsistencies left; also a company that posts online whose\n"
+           "     inconsistencies made the database undo the run: nothing was posted\n"
            "  2  stopped by a pre-check (invalid account structure or a fiscal-year\n"
            "     closing); its rows are exported and reported\n"
-           "  1  failed: wrong options, a scope the screen would not offer, or the\n"
-           "     database's error\n";
+           "  4  posted and committed, but an output could not be written (the posting\n"
+           "     stands; the earlier files are kept)\n"
+           "  1  failed, nothing posted: wrong options, a scope the screen would not offer,\n"
+           "     an output refused, a wait given up, or the database's error\n";
 }
 
 }  // namespace norva::post_app

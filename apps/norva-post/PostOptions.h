@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "posting/InconsistencyExport.h"
 
 namespace norva::post_app {
 
@@ -22,6 +23,10 @@ struct PostOptions {
     bool history = false;  // the run log instead of a run
     std::optional<std::string> report;
     std::vector<std::string> exports;
+    posting::CsvDialect csvDialect = posting::CsvDialect::Brazilian;
+    // How long to wait for another run that holds the database; none: as
+    // long as that run lasts.
+    std::optional<int> waitSeconds;
 
     // Checks the presence and form of every option; throws UsageError.
     static PostOptions parse(const std::vector<std::string>& arguments);

@@ -27,6 +27,8 @@ const QList<Column> columns = {
     {u"DATA_FINAL"_s, Column::Day},
     {u"ID_ORIGEM"_s, Column::Number},
     {u"SITUACAO"_s, Column::Text},
+    {u"LANCAMENTOS_REMOVIDOS"_s, Column::Number},
+    {u"REMOVIDOS_CANCELADOS"_s, Column::Number},
     {u"LANCAMENTOS_GERADOS"_s, Column::Number},
     {u"TOTAL_DEBITO"_s, Column::Money},
     {u"TOTAL_CREDITO"_s, Column::Money},
@@ -36,7 +38,8 @@ const QList<Column> columns = {
 
 const QStringList historySql{
     u"select l.id_log, l.inicio, l.fim, l.usuario, l.codigo_empresa, l.chave_filial,"_s,
-    u"l.data_inicial, l.data_final, l.id_origem, l.situacao, l.lancamentos_gerados,"_s,
+    u"l.data_inicial, l.data_final, l.id_origem, l.situacao, l.lancamentos_removidos, l.removidos_cancelados,"_s,
+    u"l.lancamentos_gerados,"_s,
     u"l.total_debito, l.total_credito,"_s,
     u"l.inc_dados_invalidos + l.inc_exercicio_encerrado + l.inc_sem_exercicio"_s,
     u"+ l.inc_alterado_apos_encerramento + l.inc_ja_contabilizado + l.inc_cadastro inconsistencias,"_s,

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "UnattendedRun.h"
 #include "host/DBSync.h"
 #include "host/LibraryApplication.h"
+#include "posting/OutputFile.h"
 
 namespace norva::post_app {
 namespace {
@@ -76,6 +78,12 @@ int run(const std::vector<std::string>& arguments)
         Progress progress(stderr);
         UnattendedRun unattended(options, scope, progress);
         return unattended.run(std::cout);
+    } catch (const FailedAfterPosting& failure) {
+        std::cerr << "norva-post: the posting stands: it is committed; then: " << failure.what() << '\n';
+        return exitPostedOutputsMissing;
+    } catch (const posting::OutputNotWritten& refused) {
+        std::cerr << "norva-post: " << refused.what() << " Nothing was posted.\n";
+        return exitFailed;
     } catch (const std::exception& failure) {
         std::cerr << "norva-post: " << failure.what() << '\n';
         return exitFailed;
@@ -87,5 +95,8 @@ int run(const std::vector<std::string>& arguments)
 
 int main(int argc, char** argv)
 {
+    // A file-size limit is met as a full disk is: the write fails, the run
+    // says so and removes what it began, instead of being killed halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
     return norva::post_app::run(std::vector<std::string>(argv + 1, argv + argc));
 }

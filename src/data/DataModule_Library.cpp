@@ -4,11 +4,15 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <stdexcept>
 
 #include "data/ConnectionName.h"
 #include "data/DataStatements.h"
+#include "data/DatabaseError.h"
 #include "data/Query.h"
+#include "data/Wipe.h"
 
 namespace norva::data {
 
@@ -42,6 +46,25 @@ QStringList roleStatement(const DeploymentSettings& settings)
     if (settings.rolePassword.contains(u'"') || settings.rolePassword.contains(QRegularExpression(u"[\\x00-\\x1f]"_s)))
         throw std::runtime_error("The setting RolePassword holds a character that a role password cannot have");
     return statements::setRole(settings.roleName, settings.rolePassword);
+}
+
+// The role statement carries the password, so it runs as it is written, not
+// prepared: Qt's rewriting of a prepared text for its bound values makes
+// copies that it frees where nothing can wipe them. Once the statement is
+// gone its text, shared by every holder, is wiped.
+void enableRole(QSqlDatabase connection, const DeploymentSettings& settings)
+{
+    QStringList lines = roleStatement(settings);
+    QString text = lines.takeFirst();
+    QSqlError failure;
+    {
+        QSqlQuery query(connection);
+        if (!query.exec(text))
+            failure = query.lastError();
+    }
+    wipe(text);
+    if (failure.isValid())
+        throw DatabaseError(failure);
 }
 
 }  // namespace
@@ -94,9 +117,8 @@ void TDataModule_Library::DataModuleCreate()
 
 void TDataModule_Library::Database1AfterConnect(Database& sender)
 {
+    enableRole(sender.connection(), setup_.settings.read());
     Query query(connectionName());
-    query.setSql(roleStatement(setup_.settings.read()));
-    query.execute();
     query.setSql(statements::setNlsParameters());
     query.execute();
     query.setSql(statements::setCompany());

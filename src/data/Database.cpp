@@ -6,6 +6,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/Query.h"
+#include "data/Wipe.h"
 
 namespace norva::data {
 namespace {
@@ -141,6 +142,7 @@ void Database::openOwnConnection()
     db_.setPassword(password);
     const bool opened = db_.open();
     db_.setPassword(QString());  // needed only to log on
+    wipe(password);
     if (!opened)
         throw DatabaseError(db_.lastError());
     state_ = State::Own;

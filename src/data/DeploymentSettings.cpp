@@ -6,9 +6,15 @@
 #include <QHash>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "data/Logging.h"
+#include "data/Wipe.h"
 
 namespace norva::data {
 namespace {
@@ -40,34 +46,69 @@ bool othersMayRead(const QString& path)
 #endif
 }
 
+// The whole file in one buffer that the caller wipes: read without Qt's
+// device buffer, which would keep a copy of its own.
+QByteArray fileBytes(const QString& path)
+{
+    QByteArray bytes;
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return bytes;
+    struct stat status {};
+    if (::fstat(file, &status) == 0 && status.st_size > 0) {
+        bytes.resize(qsizetype(status.st_size));
+        qsizetype filled = 0;
+        while (filled < bytes.size()) {
+            const ssize_t read = ::read(file, bytes.data() + filled, size_t(bytes.size() - filled));
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read <= 0)
+                break;
+            filled += read;
+        }
+        bytes.truncate(filled);  // shrinking keeps the one buffer
+    }
+    ::close(file);
+    return bytes;
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text = text.sliced(1);
+    while (!text.isEmpty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.chop(1);
+    return text;
+}
+
 // The [Connection] entries of an INI file. Read here rather than through
 // QSettings, which keeps every file it parsed in a process-wide cache: an
 // ignored file's passwords must not stay in memory, and no file's should.
-// Values may be quoted; ';' and '#' start comment lines.
+// The file is parsed in its own bytes, so that only the values kept become
+// strings: an ignored password is never copied. Values may be quoted; ';'
+// and '#' start comment lines.
 QHash<QString, QString> connectionEntries(const QString& path, bool keepSecrets)
 {
     QHash<QString, QString> entries;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
-    QByteArray text = file.readAll();
+    QByteArray text = fileBytes(path);
+    const QByteArrayView whole(text);
     bool inConnection = false;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf('\n', start);
+    for (qsizetype start = 0; start < whole.size();) {
+        qsizetype end = whole.indexOf('\n', start);
         if (end < 0)
-            end = text.size();
-        const QString line = QString::fromUtf8(QByteArrayView(text).sliced(start, end - start)).trimmed();
+            end = whole.size();
+        const QByteArrayView line = trimmed(whole.sliced(start, end - start));
         start = end + 1;
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
             continue;
-        if (line.startsWith(u'[')) {
-            inConnection = line.compare(u"[Connection]"_s, Qt::CaseInsensitive) == 0;
+        if (line.startsWith('[')) {
+            inConnection = QString::fromUtf8(line).compare(u"[Connection]"_s, Qt::CaseInsensitive) == 0;
             continue;
         }
-        const qsizetype equals = line.indexOf(u'=');
+        const qsizetype equals = line.indexOf('=');
         if (!inConnection || equals < 0)
             continue;
-        const QString key = line.left(equals).trimmed();
+        const QString key = QString::fromUtf8(trimmed(line.first(equals)));
         const bool secret = std::any_of(std::begin(settings), std::end(settings), [&key](const Setting& setting) {
             return setting.secret && key == QLatin1StringView(setting.key);
         });
@@ -75,10 +116,10 @@ QHash<QString, QString> connectionEntries(const QString& path, bool keepSecrets)
             entries.insert(key, QString());  // present, and ignored
             continue;
         }
-        QString value = line.mid(equals + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-            value = value.mid(1, value.size() - 2);
-        entries.insert(key, value);
+        QByteArrayView value = trimmed(line.sliced(equals + 1));
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.sliced(1, value.size() - 2);
+        entries.insert(key, QString::fromUtf8(value));
     }
     text.fill('\0');  // the file's passwords go with the bytes
     return entries;
@@ -107,6 +148,12 @@ void readFile(const QString& path, DeploymentSettings& result)
 }
 
 }  // namespace
+
+DeploymentSettings::~DeploymentSettings()
+{
+    wipeIfLast(password);
+    wipeIfLast(rolePassword);
+}
 
 QString DeploymentSettings::defaultPath()
 {

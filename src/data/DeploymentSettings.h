@@ -28,6 +28,12 @@ struct DeploymentSettings {
     QString roleName = QStringLiteral("NORVA_USER");
     QString rolePassword;
 
+    // The last copy of a password wipes it (data/Wipe.h).
+    ~DeploymentSettings();
+    DeploymentSettings() = default;
+    DeploymentSettings(const DeploymentSettings&) = default;
+    DeploymentSettings& operator=(const DeploymentSettings&) = default;
+
     static DeploymentSettings load(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     static QString defaultPath();
 };

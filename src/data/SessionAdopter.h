@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/WaitObservation.h"
+
 class QSqlDriver;
 
 namespace norva::data {
@@ -26,6 +28,9 @@ public:
     // session as it was. Qt's own drivers take the native handles over and
     // end the session on close, so their adoptions are never let go.
     virtual bool lettingGoKeepsHostSession() const = 0;
+    // Has the driver's session tell `observer` of its waits for another
+    // session's writing (WaitObservation); an empty observer ends that.
+    virtual void observeWaits(QSqlDriver& driver, WaitObserver observer) const = 0;
 };
 
 // The adopter this build was made for (the NORVA_HOST_DATABASE setting of

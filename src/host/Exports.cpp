@@ -1,44 +1,21 @@
-// The plug-in's three exports and its load hook.
-#include <memory>
-#include <stdexcept>
-#include <string>
-
-#include "host/DBSync.h"
-#include "host/LibraryApplication.h"
-#include "host/ProcessingScreenEntry.h"
-#include "norva_contabilizacao.h"
+// The plug-in: its three exports and its load hook. The library they reach is
+// the resident part's (host/PluginEntry.h), which outlives this module.
+#include "host/PluginEntry.h"
 
 namespace {
 
-using norva::host::LibraryApplication;
+namespace plugin = norva::host::plugin;
 
-// Loading the library builds its application object; unloading destroys it.
-// A load that fails cannot stop the host's load call, so the failure is kept
-// and every export reports it.
-class LibraryLoad {
-public:
-    LibraryLoad()
-    {
-        try {
-            application_ = std::make_unique<LibraryApplication>();
-        } catch (const std::exception& failure) {
-            failure_ = failure.what();
-        }
-    }
-
-    LibraryApplication& application()
-    {
-        if (!application_)
-            throw std::runtime_error("The library did not load: " + failure_);
-        return *application_;
-    }
-
-private:
-    std::unique_ptr<LibraryApplication> application_;
-    std::string failure_;
+// Loading the plug-in builds the library; unloading it releases whatever
+// LibExit left.
+struct LoadHook {
+    LoadHook() { plugin::load(); }
+    ~LoadHook() { plugin::unload(); }
+    LoadHook(const LoadHook&) = delete;
+    LoadHook& operator=(const LoadHook&) = delete;
 };
 
-LibraryLoad libraryLoad;
+const LoadHook loadHook;
 
 }  // namespace
 
@@ -46,17 +23,17 @@ extern "C" {
 
 NORVA_CONTABILIZACAO_API void NORVA_CALL DBSync(int32_t, hDBIDb database, int32_t)
 {
-    norva::host::DBSync(libraryLoad.application(), database);
+    plugin::dbSync(database);
 }
 
 NORVA_CONTABILIZACAO_API void NORVA_CALL Ex_F_ProcessarContabilizacao(int32_t, uint8_t modal)
 {
-    norva::host::Ex_F_ProcessarContabilizacao(libraryLoad.application(), modal != 0);
+    plugin::openProcessingScreen(modal != 0);
 }
 
 NORVA_CONTABILIZACAO_API void NORVA_CALL LibExit(void)
 {
-    libraryLoad.application().LibExit();
+    plugin::libExit();
 }
 
 }

@@ -2,12 +2,13 @@
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 #include <QVariant>
+#include <algorithm>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
 #include "data/Query.h"
+#include "posting/OutputFile.h"
 #include "posting/PostingRun.h"
 
 namespace norva::posting {
@@ -51,66 +52,106 @@ void forEachRow(PerRow perRow)
     }
 }
 
-// A text a spreadsheet would take for a formula starts with a quote, and every
-// field that needs it is quoted.
-QString csvText(QString text)
+// How a CSV file is read back: by a Brazilian spreadsheet, or by a program
+// that expects RFC 4180's commas.
+struct CsvForm {
+    QByteArray start;  // a byte order mark, for the spreadsheet to see UTF-8
+    QChar separator;
+    QChar decimalPoint;
+    QString dateFormat;
+};
+
+CsvForm formOf(CsvDialect dialect)
 {
-    if (!text.isEmpty() && u"=+-@\t\r"_s.contains(text.front()))
+    if (dialect == CsvDialect::Rfc4180)
+        return {{}, u',', u'.', u"yyyy-MM-dd"_s};
+    return {QByteArray("\xEF\xBB\xBF"), u';', u',', u"dd/MM/yyyy"_s};
+}
+
+// A spreadsheet runs a cell that starts with one of =+-@ as a formula, also
+// after blanks that it trims; one that starts with a tab or a carriage return
+// too, in some of them.
+bool startsAsFormula(QStringView text)
+{
+    if (text.startsWith(u'\t') || text.startsWith(u'\r'))
+        return true;
+    const auto first = std::find_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+    return first != text.end() && u"=+-@"_s.contains(*first);
+}
+
+// A text cell as a spreadsheet will read it. Control characters other than
+// tab and line breaks are dropped (no spreadsheet shows them, some stop
+// there). Every field that holds a character some spreadsheet splits at (a
+// semicolon, a comma, a tab, a line break) or a quote is quoted, so that each
+// field is one cell whichever separator the reader assumes; then a cell that
+// would run as a formula starts with a quote, which makes it text.
+QString csvText(const QString& value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (QChar c : value) {
+        if (c.category() != QChar::Other_Control || c == u'\t' || c == u'\n' || c == u'\r')
+            text.append(c);
+    }
+    if (startsAsFormula(text))
         text.prepend(u'\'');
-    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r') ||
+    static const QString splitting = u";,\t\n\r\""_s;
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return splitting.contains(c); }) ||
         text.startsWith(u'\''))
         return u'"' + text.replace(u"\""_s, u"\"\""_s) + u'"';
     return text;
 }
 
-QString csvCell(const ExportColumn& column, const data::Field& field)
+QString csvCell(const CsvForm& form, const ExportColumn& column, const data::Field& field)
 {
     if (field.isNull())
         return {};
     switch (column.type) {
     case CellType::Number:
-        return QString::number(field.asFloat(), 'g', 15);
+        return QString::number(field.asFloat(), 'g', 15).replace(u'.', form.decimalPoint);
     case CellType::Date:
-        return field.asDateTime().date().toString(Qt::ISODate);
+        return field.asDateTime().date().toString(form.dateFormat);
     case CellType::Text:
         break;
     }
     return csvText(field.asString());
 }
 
-void writeCsv(const QString& path)
+void writeCsv(const QString& path, CsvDialect dialect)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    const CsvForm form = formOf(dialect);
+    OutputFile file(path);
     QStringList headings;
     for (const ExportColumn& column : columns)
         headings.append(csvText(column.heading));
-    QByteArray text = headings.join(u',').toUtf8() + "\r\n";
+    QByteArray text = form.start + headings.join(form.separator).toUtf8() + "\r\n";
+    constexpr qsizetype chunk = 1 << 20;
     forEachRow([&](const QList<data::Field>& row) {
         QStringList cells;
         for (int i = 0; i < columns.size(); ++i)
-            cells.append(csvCell(columns[i], row[i]));
-        text += cells.join(u',').toUtf8() + "\r\n";
+            cells.append(csvCell(form, columns[i], row[i]));
+        text += cells.join(form.separator).toUtf8() + "\r\n";
+        if (text.size() >= chunk)
+            file.write(std::exchange(text, {}));
     });
     file.write(text);
-    if (!file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    file.commit();
 }
 
+// The workbook is made in a temporary file that takes the target's place only
+// when the whole of it is written.
 class Workbook {
 public:
-    explicit Workbook(const QString& path) : path_(path), book_(workbook_new(path.toUtf8().constData()))
+    explicit Workbook(const QString& path)
+        : output_(path), book_(workbook_new(QFile::encodeName(output_.writerPath()).constData()))
     {
         if (!book_)
             fail(LXW_ERROR_CREATING_XLSX_FILE);
     }
     ~Workbook()
     {
-        if (book_) {
-            workbook_close(book_);
-            QFile::remove(path_);  // only a failure leaves it open: no half-written file stays
-        }
+        if (book_)
+            lxw_workbook_free(book_);  // a failure: nothing of it is written
     }
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
@@ -122,15 +163,18 @@ public:
         const lxw_error result = workbook_close(std::exchange(book_, nullptr));
         if (result != LXW_NO_ERROR)
             fail(result);
+        output_.requireEnding("PK\x05\x06");  // the zip's closing directory
+        output_.commit();
     }
 
     [[noreturn]] void fail(lxw_error error) const
     {
-        throw std::runtime_error("cannot write " + path_.toStdString() + ": " + lxw_strerror(error));
+        throw OutputNotWritten(u"O arquivo \"%1\" não foi gravado: %2."_s.arg(output_.path(),
+                                                                               QString::fromUtf8(lxw_strerror(error))));
     }
 
 private:
-    QString path_;
+    OutputFile output_;
     lxw_workbook* book_;
 };
 
@@ -198,10 +242,19 @@ bool isExportFile(const QString& path)
     return path.endsWith(u".csv"_s, Qt::CaseInsensitive) || path.endsWith(u".xlsx"_s, Qt::CaseInsensitive);
 }
 
-void exportInconsistencies(const QString& path)
+std::optional<CsvDialect> csvDialectNamed(QStringView name)
+{
+    if (name.compare(u"pt-BR"_s, Qt::CaseInsensitive) == 0)
+        return CsvDialect::Brazilian;
+    if (name.compare(u"rfc4180"_s, Qt::CaseInsensitive) == 0)
+        return CsvDialect::Rfc4180;
+    return std::nullopt;
+}
+
+void exportInconsistencies(const QString& path, CsvDialect dialect)
 {
     if (path.endsWith(u".csv"_s, Qt::CaseInsensitive))
-        writeCsv(path);
+        writeCsv(path, dialect);
     else if (path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
         writeXlsx(path);
     else

@@ -2,26 +2,14 @@
 
 #include <QPointer>
 #include <QScopeGuard>
-#include <QString>
-#include <QStringList>
 
-#include "data/Query.h"
 #include "forms/Framework.h"
 #include "forms/UserInterface.h"
-#include "posting/PostingStatements.h"
+#include "posting/PostingRun.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace norva::posting {
 namespace {
-
-using namespace Qt::StringLiterals;
-
-void execute(const QStringList& statement)
-{
-    data::Query query;
-    query.setSql(statement);
-    query.execute();
-}
 
 // The review form when the stored table has rows; the form goes again, also
 // after a failure.
@@ -43,26 +31,12 @@ void listStored()
 
 bool OnlineInconsistencyReview::concerns(const std::exception& failure)
 {
-    return QString::fromUtf8(failure.what()).contains(u"CTB_ONLINE"_s);
+    return PostingRun::isOnlineRefusal(failure);
 }
 
 void OnlineInconsistencyReview::run() const
 {
-    execute(statements::storeOnlineInconsistencies);
-    std::exception_ptr failure;
-    try {
-        listStored();
-    } catch (const std::exception&) {
-        failure = std::current_exception();
-    }
-    try {
-        execute(statements::clearOnlineInconsistencies);
-    } catch (const std::exception&) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    PostingRun::inspectOnlineInconsistencies(listStored);
 }
 
 }  // namespace norva::posting

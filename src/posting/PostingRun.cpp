@@ -1,6 +1,7 @@
 #include "posting/PostingRun.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <optional>
 
 #include "data/ConnectionName.h"
@@ -17,12 +18,15 @@ using namespace statements;
 namespace {
 
 // Whatever transaction is active when it ends is rolled back, also after a
-// failure.
+// failure. One that cannot begin (another run keeps the database past the
+// wait) is a failure: a simulation run outside a transaction would commit
+// what it posts.
 class RolledBackTransaction {
 public:
     RolledBackTransaction() : connection_(data::Database::find(data::connectionName())->connection())
     {
-        connection_.transaction();  // refused while one is active: that one is used
+        if (!connection_.transaction())
+            throw data::DatabaseError(connection_.lastError());
     }
     ~RolledBackTransaction() { connection_.rollback(); }
     RolledBackTransaction(const RolledBackTransaction&) = delete;
@@ -30,6 +34,57 @@ public:
 
 private:
     QSqlDatabase connection_;
+};
+
+void execute(const QStringList& statement)
+{
+    data::Query query;
+    query.setSql(statement);
+    query.execute();
+}
+
+// The session's action (Oracle's application info) while it lives; the one
+// before is put back at the end, also after a failure.
+class SessionAction {
+public:
+    explicit SessionAction(const QString& action)
+    {
+        data::Query current;
+        current.setSql(acaoSessaoSql);
+        current.open();
+        earlier_ = current.fieldByName(u"acao"_s).asString();
+        set(action);
+    }
+    ~SessionAction()
+    {
+        if (restored_)
+            return;
+        try {
+            restore();
+        } catch (const std::exception&) {
+            // unwinding from the run's own failure, which is the one to tell
+        }
+    }
+    SessionAction(const SessionAction&) = delete;
+    SessionAction& operator=(const SessionAction&) = delete;
+
+    void restore()
+    {
+        restored_ = true;
+        set(earlier_);
+    }
+
+private:
+    static void set(const QString& action)
+    {
+        data::Query query;
+        query.setSql(defineAcaoSql);
+        query.setString(u"acao"_s, action);
+        query.execute();
+    }
+
+    QString earlier_;
+    bool restored_ = false;
 };
 
 void bindScope(data::Query& query, const PostingScope& scope)
@@ -104,6 +159,13 @@ bool PostingRun::hasInvalidStructure() const
 void PostingRun::revalidateStructure(const std::function<void(const RootProgress&)>& progress,
                                      const std::function<void(const QString&)>& failed) const
 {
+    revalidateRoots(atualizaEstruturaSql, progress, failed);
+}
+
+void PostingRun::revalidateRoots(const QStringList& statement,
+                                 const std::function<void(const RootProgress&)>& progress,
+                                 const std::function<void(const QString&)>& failed) const
+{
     data::Query roots;
     roots.setSql(planoContaEstruturaInvalidaSql);
     roots.setFloat(u"codigo_empresa"_s, scope_.company);
@@ -122,11 +184,13 @@ void PostingRun::revalidateStructure(const std::function<void(const RootProgress
         progress(position);
         try {
             data::Query update;
-            update.setSql(atualizaEstruturaSql);
+            update.setSql(statement);
             update.setFloat(u"p_codigo_empresa"_s, roots.fieldByName(u"CODIGO_EMPRESA"_s).asFloat());
             update.setString(u"p_classificacao_raiz"_s, position.root);
             update.execute();
         } catch (const data::DatabaseError& failure) {
+            if (!failed)
+                throw;
             failed(QString::fromUtf8(failure.what()));
         }
         position.done += roots.fieldByName(u"qtde_por_linha"_s).asInteger();
@@ -188,18 +252,55 @@ void PostingRun::post() const
     runProcedure(contabilizacaoSql);
 }
 
-void PostingRun::simulate(const std::function<void()>& inspect) const
+void PostingRun::simulate(const std::function<void(const PostingTotals&)>& inspect) const
 {
-    RolledBackTransaction transaction;
-    clearInconsistencies();
-    runProcedure(simulacaoSql);
-    inspect();
+    SessionAction simulation(acaoSimulacao);
+    {
+        RolledBackTransaction transaction;
+        PostingTotals forecast;
+        bool stopped = false;
+        if (hasInvalidStructure()) {
+            revalidateRoots(atualizaEstruturaSimuladaSql, [](const RootProgress&) {}, {});
+            stopped = countInconsistencies() > 0;  // as the real run stops
+        }
+        if (!stopped) {
+            clearInconsistencies();
+            runProcedure(simulacaoSql);
+            forecast = postedTotals();
+        }
+        inspect(forecast);
+    }
+    simulation.restore();
 }
 
 void PostingRun::inspectPending(const std::function<void()>& inspect)
 {
     RolledBackTransaction transaction;
     inspect();
+}
+
+bool PostingRun::isOnlineRefusal(const std::exception& failure)
+{
+    return QString::fromUtf8(failure.what()).contains(u"CTB_ONLINE"_s);
+}
+
+void PostingRun::inspectOnlineInconsistencies(const std::function<void()>& inspect)
+{
+    execute(storeOnlineInconsistencies);
+    std::exception_ptr failure;
+    try {
+        inspect();
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+    }
+    try {
+        execute(clearOnlineInconsistencies);
+    } catch (const std::exception&) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 double PostingRun::countInconsistencies()
@@ -221,34 +322,22 @@ QList<InconsistencyKind> PostingRun::inconsistencyKinds()
     return kinds;
 }
 
-namespace {
-
-void bindEntryScope(data::Query& query, const PostingScope& scope)
-{
-    bindScope(query, scope);
-    query.setDate(u"data_limite"_s, scope.end.addDays(1));
-}
-
-}  // namespace
-
-PostingTotals PostingRun::postedEntries() const
+PostingTotals PostingRun::postedEntries()
 {
     PostingTotals totals;
     data::Query entries;
     entries.setSql(lancamentosSql);
-    bindEntryScope(entries, scope_);
     entries.open();
     totals.entries = entries.fieldByName(u"lancamentos"_s).asFloat();
     totals.value = entries.fieldByName(u"valor"_s).asFloat();
     return totals;
 }
 
-PostingTotals PostingRun::postedTotals() const
+PostingTotals PostingRun::postedTotals()
 {
     PostingTotals totals = postedEntries();
     data::Query accounts;
     accounts.setSql(lancamentosPorContaSql);
-    bindEntryScope(accounts, scope_);
     accounts.open();
     for (; !accounts.eof(); accounts.next()) {
         AccountPosting account{accounts.fieldByName(u"classificacao"_s).asString(),

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 
@@ -83,29 +84,46 @@ public:
 
     // Empties the table, runs the posting procedure and commits.
     void post() const;
-    // Empties the table and runs the posting procedure in a transaction that
-    // is rolled back after `inspect` has read what the run left, also after a
-    // failure. Inside a transaction already active, that one is used and
-    // rolled back.
-    void simulate(const std::function<void()>& inspect) const;
+    // The run of post() in a transaction that is rolled back after `inspect`
+    // has read what it left, also after a failure; a transaction that cannot
+    // begin fails the simulation before anything runs. It takes the steps a
+    // real run commits first: when the company has accounts flagged invalid,
+    // their revalidation, which stops the run if rows are left (failures
+    // propagate here instead of going on). `forecast` is what the run would
+    // post: nothing when it stopped. The session's action says SIMULACAO
+    // meanwhile, so that the posting procedure does not log it.
+    void simulate(const std::function<void(const PostingTotals& forecast)>& inspect) const;
     // `inspect` in the same kind of transaction, without a run: the table as
     // a stopped pre-check left it.
     static void inspectPending(const std::function<void()>& inspect);
+
+    // A failed online posting: the database undid the run and kept what it
+    // collected, saying so with the marker "CTB_ONLINE" in its message.
+    static bool isOnlineRefusal(const std::exception& failure);
+    // Has the database store what a failed online posting collected into the
+    // inconsistency table, runs `inspect`, then has it cleared, also after a
+    // failure of `inspect`. Throws the storing's failure before anything else
+    // runs; otherwise the inspection's or the clearing's, the first of them,
+    // once the clearing has run.
+    static void inspectOnlineInconsistencies(const std::function<void()>& inspect);
 
     // The rows of the inconsistency table that carry a company code.
     static double countInconsistencies();
     // Its rows per description, the most frequent first.
     static QList<InconsistencyKind> inconsistencyKinds();
-    // The journal's entries of the scope as they are now: after post(), what
-    // the run posted; inside simulate(), what it would post.
-    PostingTotals postedTotals() const;
+    // What the session's last run of the posting procedure posted, as its run
+    // log row numbers it: after post(), what the run posted.
+    static PostingTotals postedTotals();
     // Only their count and value, without the per-account reading.
-    PostingTotals postedEntries() const;
+    static PostingTotals postedEntries();
 
     // The statement that lists the inconsistency table as the review shows it.
     static QStringList inconsistencyRowsSql();
 
 private:
+    // Without `failed`, a root's failure propagates.
+    void revalidateRoots(const QStringList& statement, const std::function<void(const RootProgress&)>& progress,
+                         const std::function<void(const QString& message)>& failed) const;
     void clearInconsistencies() const;
     void runProcedure(const QStringList& sql) const;
 

@@ -102,6 +102,13 @@ inline const QStringList simulacaoSql{
     u"END;"_s,
 };
 
+// A simulated run says so to the database through Oracle's application info
+// (V$SESSION.ACTION), so that the posting procedure can tell it from a real
+// run; the session's action before it is put back afterwards.
+inline const QStringList acaoSessaoSql{u"select sys_context('USERENV', 'ACTION') acao from dual"_s};
+inline const QStringList defineAcaoSql{u"BEGIN DBMS_APPLICATION_INFO.SET_ACTION(:acao); END;"_s};
+inline const QString acaoSimulacao = u"SIMULACAO"_s;
+
 inline const QString descricaoEncerramento =
     u"Existe um processamento de encerramento do exercício nessa data que impede de processar a contabilidade. "
     u"E necessário cancela-lo para prosseguir com a operação."_s;
@@ -143,6 +150,14 @@ inline const QStringList atualizaEstruturaSql{
     u"End;"_s,
 };
 
+// The same inside a simulation, whose transaction is rolled back.
+inline const QStringList atualizaEstruturaSimuladaSql{
+    u"Begin"_s,
+    u"norva_fis.pkg_conta_contabil.AtualizaEstruturaValida(:p_codigo_empresa"_s,
+    u",:p_classificacao_raiz);"_s,
+    u"End;"_s,
+};
+
 // A failed online posting's inconsistencies: stored in the table for review,
 // then cleared.
 inline const QStringList storeOnlineInconsistencies{
@@ -166,13 +181,15 @@ inline const QStringList tiposInconsistenciaSql{
     u"order by count(*) desc, i.descricao_erro"_s,
 };
 
-// The journal's entries of a run's scope (the branch by the branch list's key,
-// the period by whole days).
-inline const QString escopoLancamento =
-    u"l.codigo_empresa = :codigo_empresa"
-    u" and l.data_lancamento >= :data_inicial and l.data_lancamento < :data_limite"
-    u" and (:id_origem = 0 or l.id_origem = :id_origem)"
-    u" and (:id_filial = 0 or (:id_filial = 1 and l.id_filial is null) or l.id_filial = :id_filial - 1)"_s;
+// What the session's last posting run posted: the run log's row that
+// NORVA_FIS.PKG_CONTABILIZACAO.ULTIMA_EXECUCAO names, and the entries it
+// numbers. Inside a simulation that is what the run would post; without a
+// run that posted, nothing.
+inline const QStringList lancamentosSql{
+    u"select nvl(max(g.lancamentos_gerados), 0) lancamentos, nvl(max(g.total_debito), 0) valor"_s,
+    u"from norva_fis.log_contabilizacao g"_s,
+    u"where g.id_log = norva_fis.pkg_contabilizacao.ultima_execucao"_s,
+};
 
 // Per account: its debit and credit lines, and the entries with a line on it
 // (an entry whose two lines share the account counts once).
@@ -182,20 +199,16 @@ inline const QStringList lancamentosPorContaSql{
     u"from (select c.classificacao, c.descricao, l.id_lancamento, l.valor,"_s,
     u"sum(case when i.natureza = 'D' then i.valor else 0 end) debito,"_s,
     u"sum(case when i.natureza = 'C' then i.valor else 0 end) credito"_s,
-    u"from norva_fis.lancamento_contabil l"_s,
+    u"from norva_fis.log_contabilizacao g"_s,
+    u"join norva_fis.lancamento_contabil l"_s,
+    u"on l.id_lancamento between g.primeiro_lancamento and g.ultimo_lancamento"_s,
     u"join norva_fis.lancamento_contabil_item i on i.id_lancamento = l.id_lancamento"_s,
     u"join norva_fis.conta_contabil c on c.codigo_empresa = i.codigo_empresa"_s,
     u"and c.codigo_conta_contabil = i.codigo_conta_contabil"_s,
-    u"where "_s + escopoLancamento,
+    u"where g.id_log = norva_fis.pkg_contabilizacao.ultima_execucao"_s,
     u"group by c.classificacao, c.descricao, l.id_lancamento, l.valor)"_s,
     u"group by classificacao, descricao"_s,
     u"order by classificacao"_s,
-};
-
-inline const QStringList lancamentosSql{
-    u"select count(*) lancamentos, nvl(sum(l.valor), 0) valor"_s,
-    u"from norva_fis.lancamento_contabil l"_s,
-    u"where "_s + escopoLancamento,
 };
 
 // The lists of the processing screen, which a run's scope is chosen from.

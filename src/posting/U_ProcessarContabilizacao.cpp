@@ -359,9 +359,8 @@ void TF_ProcessarContabilizacao::b_inconsitenciaClick()
     };
     // After a stopped pre-check the review shows the rows it left.
     if (V_EstruturaPlanoContaValida == 0) {
-        const PostingRun run(scope());
-        run.simulate([&] {
-            review->setForecast(run.postedTotals());
+        PostingRun(scope()).simulate([&](const PostingTotals& forecast) {
+            review->setForecast(forecast);
             show();
         });
     } else {

@@ -158,7 +158,7 @@ void TF_ProcessarContabilizacaoInconsistencia::B_VisualizarClick()
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ExportarClick()
 {
-    const QString csv = u"Texto separado por vírgulas (*.csv)"_s;
+    const QString csv = u"Texto separado por ponto e vírgula (*.csv)"_s;
     const QString xlsx = u"Pasta de trabalho do Excel (*.xlsx)"_s;
     // The user's documents, not the host program's working folder.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

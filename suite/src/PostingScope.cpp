@@ -1,13 +1,11 @@
 #include "PostingScope.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "ApplicationErrors.h"
 #include "Arguments.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
-#include "norva/engine/Statement.h"
 
 namespace norva::suite {
 
@@ -51,35 +49,6 @@ QVariant convertedOrNull(Convert convert)
 }
 
 }  // namespace
-
-QList<PeriodPart> splitByFiscalYears(QDate first, QDate last, QList<FiscalYear> years)
-{
-    std::sort(years.begin(), years.end(), [](const FiscalYear& a, const FiscalYear& b) { return a.first < b.first; });
-    QList<PeriodPart> parts;
-    auto append = [&](QDate from, QDate to, YearState state, QDate yearsFirst, QDate yearsLast) {
-        if (!parts.isEmpty() && parts.last().state == state && parts.last().last.addDays(1) == from) {
-            parts.last().last = to;
-            parts.last().yearsLast = std::max(parts.last().yearsLast, yearsLast);
-        } else {
-            parts.append({from, to, state, yearsFirst, yearsLast});
-        }
-    };
-    QDate cursor = first;
-    for (const FiscalYear& year : std::as_const(years)) {
-        if (year.last < cursor || year.first > last)
-            continue;
-        if (year.first > cursor)
-            append(cursor, year.first.addDays(-1), YearState::Unconfigured, cursor, year.first.addDays(-1));
-        const QDate end = std::min(year.last, last);
-        append(std::max(year.first, cursor), end, year.closed ? YearState::Closed : YearState::Open, year.first,
-               year.last);
-        cursor = end.addDays(1);
-        if (cursor > last)
-            return parts;
-    }
-    append(cursor, last, YearState::Unconfigured, cursor, last);
-    return parts;
-}
 
 PostingScope::Request PostingScope::requestOf(const QVariantList& arguments)
 {
@@ -161,28 +130,6 @@ QVariantHash PostingScope::binds(const PeriodPart& part) const
             {u"periodo_limite"_s, last_.addDays(1)},
             {u"id_origem"_s, origin_},
             {u"chave_filial"_s, branchKey_}};
-}
-
-QList<PeriodPart> PostingScope::parts(engine::Connection& connection) const
-{
-    engine::Statement years(connection.shared_from_this(),
-                            u"SELECT c.DATA_INICIO, c.DATA_FINAL, CASE WHEN EXISTS (SELECT 1 "
-                            u"FROM NORVA_FIS.ENCERRAMENTO_EXERCICIO e "
-                            u"WHERE e.ID_CONFIGURACAO_EXERCICIO = c.ID_CONFIGURACAO_EXERCICIO "
-                            u"AND e.DATA_CANCELAMENTO IS NULL) THEN 1 ELSE 0 END "
-                            u"FROM NORVA_FIS.CONFIGURACAO_EXERCICIO c "
-                            u"WHERE c.CODIGO_EMPRESA = :codigo_empresa "
-                            u"AND c.DATA_INICIO < :data_limite AND c.DATA_FINAL >= :data_inicial"_s);
-    years.bind(u"codigo_empresa"_s, company_);
-    years.bind(u"data_inicial"_s, first_);
-    years.bind(u"data_limite"_s, last_.addDays(1));
-    years.execute();
-    QList<FiscalYear> found;
-    while (years.next()) {
-        found.append({years.value(0).toDateTime().date(), years.value(1).toDateTime().date(),
-                      years.value(2).toInt() == 1});
-    }
-    return splitByFiscalYears(first_, last_, found);
 }
 
 }  // namespace norva::suite

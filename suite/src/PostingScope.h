@@ -6,42 +6,13 @@
 #include <QVariantHash>
 #include <QVariantList>
 
+#include "FiscalCalendar.h"
+
 namespace norva::engine {
 class Connection;
 }
 
 namespace norva::suite {
-
-// What the fiscal years say about a stretch of days: whether entries may be
-// posted and removed there.
-enum class YearState {
-    Open,          // inside a fiscal year without a closing in force
-    Closed,        // inside a fiscal year with a closing in force: never touched
-    Unconfigured,  // inside no fiscal year of the company: nothing is posted
-};
-
-// A fiscal year of a company, by whole days.
-struct FiscalYear {
-    QDate first;
-    QDate last;
-    bool closed = false;
-};
-
-// A stretch of a posting period, by whole days, that lies wholly in one
-// state.
-struct PeriodPart {
-    QDate first;
-    QDate last;
-    YearState state = YearState::Open;
-    // The whole of the fiscal years the part lies in (for a stretch no year
-    // covers, the part itself).
-    QDate yearsFirst;
-    QDate yearsLast;
-};
-
-// [first, last] cut at the borders of the fiscal years, in date order; days
-// no year covers make parts of their own.
-QList<PeriodPart> splitByFiscalYears(QDate first, QDate last, QList<FiscalYear> years);
 
 // What one call of GERA_CONTABILIZACAO posts: one company's movements of a
 // period (both ends included, compared by day), of one branch or all, of one
@@ -76,8 +47,8 @@ public:
     static QString wholeRun(const QString& alias, const QString& dateColumn);
     QVariantHash binds(const PeriodPart& part) const;
 
-    // The period cut at the company's fiscal years.
-    QList<PeriodPart> parts(engine::Connection& connection) const;
+    // The period cut where the company's calendar changes state.
+    QList<PeriodPart> parts(const FiscalCalendar& calendar) const { return calendar.split(first_, last_); }
 
 private:
     qint64 company_ = 0;

@@ -212,7 +212,10 @@ const char16_t* const definitions[] = {
         INC_SEM_EXERCICIO NUMBER(12) NOT NULL,
         INC_ALTERADO_APOS_ENCERRAMENTO NUMBER(12) NOT NULL,
         INC_JA_CONTABILIZADO NUMBER(12) NOT NULL,
-        INC_CADASTRO NUMBER(12) NOT NULL))",
+        INC_CADASTRO NUMBER(12) NOT NULL,
+        INC_LANCAMENTO_REMOVIDO NUMBER(12) NOT NULL,
+        PRIMEIRO_LANCAMENTO NUMBER(12),
+        ULTIMO_LANCAMENTO NUMBER(12)))",
     u"CREATE INDEX NORVA_FIS.LOG_CONTABILIZACAO_EMPRESA_IX ON NORVA_FIS.LOG_CONTABILIZACAO (CODIGO_EMPRESA, INICIO)",
 
     // --- session-private tables ---
@@ -230,6 +233,25 @@ const char16_t* const definitions[] = {
         DATA DATE,
         DESCRICAO_ERRO VARCHAR2(4000),
         ID_INTEGRACAO_CONTABIL NUMBER(12)) ON COMMIT PRESERVE ROWS)",
+    // A posting run's removals, gathered before they are made, so that they are
+    // counted, deleted and reported as one set.
+    uR"(CREATE GLOBAL TEMPORARY TABLE NORVA_FIS.LANCAMENTO_REMOVIDO (
+        ID_LANCAMENTO NUMBER(12) NOT NULL PRIMARY KEY,
+        ID_INTEGRACAO_CONTABIL NUMBER(12) NOT NULL,
+        CODIGO_EMPRESA NUMBER(4) NOT NULL,
+        ID_FILIAL NUMBER(6),
+        ID_ORIGEM NUMBER(2) NOT NULL,
+        DATA_LANCAMENTO DATE NOT NULL,
+        ESPECIE VARCHAR2(30) NOT NULL,
+        CHAVE NUMBER(12) NOT NULL,
+        DOCUMENTO VARCHAR2(30),
+        VALOR NUMBER(15, 2) NOT NULL,
+        NO_ESCOPO NUMBER(1) NOT NULL) ON COMMIT PRESERVE ROWS)",
+    // A posting run's movements whose stored values no journal column can
+    // take, gathered once so that posting looks them up instead of judging
+    // every movement's values again.
+    uR"(CREATE GLOBAL TEMPORARY TABLE NORVA_FIS.MOVIMENTO_INVALIDO (
+        ID_INTEGRACAO_CONTABIL NUMBER(12) NOT NULL PRIMARY KEY) ON COMMIT PRESERVE ROWS)",
     // The review lists them by date and kind and counts their companies: its
     // first rows come without sorting the whole list, its count from the index.
     uR"(CREATE INDEX NORVA_FIS.IX_INCONSISTENCIA_DATA

@@ -187,7 +187,7 @@ const BadBlock badBlocks[] = {
      u"ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of arguments in call to 'GRAVA'"},
     {u"BEGIN NORVA.PKG_TESTE.GRAVA(1, 'x') END;", u"ORA-06550: line 1, column "},
     {u"BEGIN NULL;", u"ORA-06550: line 1, column "},
-    {u"BEGIN IF 1 = 1 THEN NULL; END IF; END;", u"ORA-06550: line 1, column 7:\nPLS-00103: Encountered the symbol \"IF\""},
+    {u"BEGIN IF 1 = 1 THEN NULL; END; END;", u"ORA-06550: line 1, column 30:\nPLS-00103: Encountered the symbol \";\""},
 };
 
 void PrintTo(const BadBlock& c, std::ostream* os)

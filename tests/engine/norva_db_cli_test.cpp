@@ -130,6 +130,21 @@ TEST_F(NorvaDbShell, RunsStatementsFromArgumentsOrStandardInput)
          {},
          u"\n;\n  \n-- only a comment\n"_s,
          {}},
+        {"DBMS_OUTPUT is shown after its block with --serveroutput",
+         {u"--serveroutput"_s, u"BEGIN FOR i IN 1..2 LOOP DBMS_OUTPUT.PUT_LINE('linha ' || i); END LOOP; END;"_s,
+          u"SELECT ID FROM ITEM"_s},
+         {},
+         u"linha 1\nlinha 2\nID\n1\n"_s},
+        {"DBMS_OUTPUT is not shown without it",
+         {u"BEGIN DBMS_OUTPUT.PUT_LINE('oculto'); END;"_s},
+         {},
+         {}},
+        {"set serveroutput on and off between statements",
+         {},
+         u"BEGIN DBMS_OUTPUT.PUT_LINE('antes'); END;\n/\nSET SERVEROUTPUT ON\n"
+         u"DECLARE\n  n NUMBER := 2;\nBEGIN\n  DBMS_OUTPUT.PUT_LINE(n * 21);\nEND;\n/\nset serveroutput off;\n"
+         u"BEGIN DBMS_OUTPUT.PUT_LINE('depois'); END;\n/\n"_s,
+         u"42\n"_s},
     };
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,6 +295,15 @@ TEST_F(NorvaDbShell, RowsPrintedBeforeAFailureStayOnStandardOutput)
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, u"ID\n1\n"_s);
     EXPECT_EQ(outcome.err, u"norva-db: ORA-00942: table or view does not exist\n"_s);
+}
+
+TEST_F(NorvaDbShell, AFailingBlocksOutputIsShownBeforeItsError)
+{
+    const Outcome outcome =
+        sql({u"--serveroutput"_s, u"BEGIN\n  DBMS_OUTPUT.PUT_LINE('quase');\n  RAISE_APPLICATION_ERROR(-20001, 'falhou');\nEND;"_s});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, u"quase\n"_s);
+    EXPECT_EQ(outcome.err, u"norva-db: ORA-20001: falhou\nORA-06512: at line 3\n"_s);
 }
 
 TEST_F(NorvaDbShell, AMissingDatabaseFileIsAnErrorAndIsNotCreated)

@@ -7,8 +7,11 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlIndex>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QSqlRelationalTableModel>
+#include <QSqlTableModel>
 #include <QTemporaryDir>
 #include <optional>
 #include <thread>
@@ -114,10 +117,37 @@ TEST_F(QtDriverTest, LoadingTheEngineRegistersTheDriverWithItsFeatures)
 {
     EXPECT_TRUE(QSqlDatabase::isDriverAvailable(QString::fromLatin1(Driver::driverName)));
     const QSqlDriver* driver = db_.driver();
-    EXPECT_TRUE(driver->hasFeature(QSqlDriver::Transactions));
-    EXPECT_TRUE(driver->hasFeature(QSqlDriver::NamedPlaceholders));
+    EXPECT_EQ(driver->dbmsType(), QSqlDriver::Oracle);
+    for (const auto feature : {QSqlDriver::Transactions, QSqlDriver::NamedPlaceholders, QSqlDriver::PositionalPlaceholders,
+                               QSqlDriver::BatchOperations, QSqlDriver::LowPrecisionNumbers})
+        EXPECT_TRUE(driver->hasFeature(feature)) << feature;
     EXPECT_FALSE(driver->hasFeature(QSqlDriver::QuerySize));
     EXPECT_FALSE(driver->hasFeature(QSqlDriver::LastInsertId));
+}
+
+// QtSql forgets every driver when an application object ends; the engine's
+// must be there again for the next application.
+TEST(QtDriverRegistration, SurvivesTheEndOfAnApplicationObject)
+{
+    static int argc = 1;
+    static char name[] = "qt_driver_test";
+    static char* argv[] = {name, nullptr};
+    const QString driver = QString::fromLatin1(Driver::driverName);
+    for (int round = 0; round < 2; ++round) {
+        delete QCoreApplication::instance();
+        new QCoreApplication(argc, argv);  // lives on for the tests that follow
+        EXPECT_TRUE(QSqlDatabase::drivers().contains(driver)) << "application " << round;
+        QTemporaryDir dir;
+        OpenOptions options;
+        options.create = true;
+        Connection::open(dir.filePath(u"a.norvadb"_s), Session::defaultSession(), options)->close();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(driver, u"registration"_s);
+            db.setDatabaseName(dir.filePath(u"a.norvadb"_s));
+            EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(u"registration"_s);
+    }
 }
 
 TEST_F(QtDriverTest, NamedPlaceholdersMatchTheStatementsOwnParsing)
@@ -134,6 +164,7 @@ TEST_F(QtDriverTest, NamedPlaceholdersMatchTheStatementsOwnParsing)
         // Qt's own parser would take the apostrophe of the comment for a quote
         // and rewrite the '?' inside the literal.
         {"SELECT /* it's :x */ 'why?', :n FROM dual -- :y", {{u":n"_s, 3}}, {u"why?"_s, 3}},
+        // A name the statement lacks binds nothing, as in Qt's own drivers.
         {"SELECT :n FROM dual", {{u":n"_s, 1}, {u":unused"_s, 2}}, {1}},
     };
     for (const Case& c : cases) {
@@ -175,14 +206,72 @@ TEST_F(QtDriverTest, PositionalBindingFollowsTheOrderOfDistinctPlaceholders)
     EXPECT_EQ(query.value(0).toInt(), 151);
 }
 
-TEST_F(QtDriverTest, MissingBindFailsWithOracleText)
+// Qt's programs write '?' for a placeholder and bind by position; every
+// value reaches its place, whatever literals and comments hold a '?'.
+TEST_F(QtDriverTest, PositionalPlaceholdersTakeTheirValues)
 {
-    QSqlQuery query(db_);
-    ASSERT_TRUE(query.prepare(u"SELECT :a, :b FROM dual"_s));
-    query.bindValue(u":a"_s, 1);
-    EXPECT_FALSE(query.exec());
-    EXPECT_EQ(query.lastError().nativeErrorCode(), u"1008"_s);
-    EXPECT_TRUE(query.lastError().databaseText().startsWith(u"ORA-01008"_s));
+    QSqlQuery insert(db_);
+    ASSERT_TRUE(insert.prepare(u"INSERT INTO t (n, s, d) VALUES (?, ? /* why? */, ?) -- or ?"_s));
+    insert.addBindValue(7);
+    insert.addBindValue(u"sete?"_s);
+    insert.addBindValue(QDate(2024, 5, 17));
+    ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    EXPECT_EQ(insert.numRowsAffected(), 1);
+    insert.bindValue(0, 8);  // by position, the others kept
+    ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+
+    QSqlQuery select(db_);
+    ASSERT_TRUE(select.prepare(u"SELECT n, s, d, '?' FROM t WHERE n >= ? ORDER BY n"_s));
+    select.addBindValue(7);
+    ASSERT_TRUE(select.exec()) << select.lastError().text().toStdString();
+    for (const int expected : {7, 8}) {
+        ASSERT_TRUE(select.next());
+        EXPECT_EQ(select.value(0).toInt(), expected);
+        EXPECT_EQ(select.value(1).toString(), u"sete?"_s);
+        EXPECT_EQ(select.value(2).toDate(), QDate(2024, 5, 17));
+        EXPECT_EQ(select.value(3).toString(), u"?"_s);
+    }
+    EXPECT_FALSE(select.next());
+}
+
+// A value that finds no placeholder, or a placeholder without a value, fails
+// the statement with Oracle's error and changes nothing.
+TEST_F(QtDriverTest, BindsThatDoNotMatchThePlaceholdersFail)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        QList<std::pair<QString, QVariant>> named;
+        QVariantList positional;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a positional value missing", "INSERT INTO t (n, s) VALUES (?, ?)", {}, {1}, "ORA-01008: not all variables bound"},
+        {"a positional value too many", "INSERT INTO t (n) VALUES (?)", {}, {1, 2},
+         "ORA-01036: illegal variable name/number"},
+        {"a named value missing", "INSERT INTO t (n, s) VALUES (:n, :s)", {{u":n"_s, 1}}, {},
+         "ORA-01008: not all variables bound"},
+        {"a wrong name", "INSERT INTO t (n, s) VALUES (:n, :s)", {{u":n"_s, 1}, {u":z"_s, u"x"_s}}, {},
+         "ORA-01008: not all variables bound"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSqlQuery query(db_);
+        ASSERT_TRUE(query.prepare(QString::fromUtf8(c.sql)));
+        for (const auto& [name, value] : c.named)
+            query.bindValue(name, value);
+        for (const QVariant& value : c.positional)
+            query.addBindValue(value);
+        EXPECT_FALSE(query.exec());
+        EXPECT_EQ(query.lastError().databaseText(), QString::fromUtf8(c.error));
+        EXPECT_EQ(query.lastError().type(), QSqlError::StatementError);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM t"_s).toInt(), 0);
+    }
+
+    // Without prepare() a '?' is what Oracle makes of it.
+    QSqlQuery direct(db_);
+    EXPECT_FALSE(direct.exec(u"INSERT INTO t (n) VALUES (?)"_s));
+    EXPECT_EQ(direct.lastError().databaseText(), u"ORA-00911: invalid character"_s);
 }
 
 TEST_F(QtDriverTest, TypedValuesRoundTrip)
@@ -195,7 +284,7 @@ TEST_F(QtDriverTest, TypedValuesRoundTrip)
         QVariant expected;  // invalid: NULL
     };
     const Case cases[] = {
-        {"integer", "n", qlonglong(42), qlonglong(42)},
+        {"integer", "n", qlonglong(42), 42.0},  // NUMBER without precision: a double, as every row of it
         {"double", "n", 2.5, 2.5},
         {"text", "s", u"Ação"_s, u"Ação"_s},
         {"empty text is NULL", "s", u""_s, QVariant()},
@@ -203,6 +292,11 @@ TEST_F(QtDriverTest, TypedValuesRoundTrip)
         {"typed null", "n", QVariant(QMetaType::fromType<double>()), QVariant()},
         {"date", "d", QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
         {"date and time", "d", moment, moment},
+        // Oracle completes a date given without its day with the first day
+        // of the current month.
+        {"time alone", "d", QTime(13, 45, 10),
+         QDateTime(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1), QTime(13, 45, 10))},
+        {"unsigned beyond qint64", "n", qulonglong(18446744073709551615ULL), 18446744073709551615.0},
     };
     QSqlQuery insert(db_);
     QSqlQuery select(db_);
@@ -227,9 +321,8 @@ TEST_F(QtDriverTest, TypedValuesRoundTrip)
     }
 }
 
-// Oracle's arithmetic reaches Qt with the types its results have: an exact
-// quotient as a double, an integral result as an integer, a date plus days
-// as a date-time.
+// A computed column's type is its first value's: a number as a double (a
+// later row may not be whole), a date plus days as a date-time.
 TEST_F(QtDriverTest, ComputedValuesArriveTyped)
 {
     QSqlQuery select(db_);
@@ -238,8 +331,7 @@ TEST_F(QtDriverTest, ComputedValuesArriveTyped)
     select.bindValue(u":texto"_s, u"2.5"_s);
     ASSERT_TRUE(select.exec()) << select.lastError().text().toStdString();
     ASSERT_TRUE(select.next());
-    const QVariant expected[] = {3.5, qlonglong(2), QDateTime(QDate(2024, 2, 29), QTime(1, 0)), qlonglong(5),
-                                 qlonglong(2)};
+    const QVariant expected[] = {3.5, 2.0, QDateTime(QDate(2024, 2, 29), QTime(1, 0)), 5.0, 2.0};
     for (int column = 0; column < int(std::size(expected)); ++column) {
         SCOPED_TRACE(column);
         EXPECT_EQ(select.value(column).metaType(), expected[column].metaType());
@@ -619,6 +711,189 @@ TEST_F(QtDriverTest, CatalogueListsTablesAndEscapesOnlyWhatNeedsIt)
     };
     for (const auto& [identifier, escaped] : identifiers)
         EXPECT_EQ(db_.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName), escaped);
+}
+
+
+// Every column has one type, known to record() before the first row and kept
+// by every row, nulls included: the declared one, or a computed column's
+// first value's.
+TEST_F(QtDriverTest, EachColumnHasOneTypeOnEveryRow)
+{
+    run(u"CREATE TABLE typed (whole NUMBER(5), money NUMBER(15,2), plain NUMBER, name VARCHAR2(10), day DATE)"_s);
+    run(u"INSERT INTO typed VALUES (1, 2, 3, 'a', DATE '2024-01-02')"_s);
+    run(u"INSERT INTO typed VALUES (NULL, 2.5, 3.25, NULL, NULL)"_s);
+    // Under QtSql's default precision policy every number is a double, as
+    // from Qt's Oracle driver.
+    const QMetaType expected[] = {QMetaType::fromType<double>(), QMetaType::fromType<double>(),
+                                  QMetaType::fromType<double>(),    QMetaType::fromType<QString>(),
+                                  QMetaType::fromType<QDateTime>(), QMetaType::fromType<double>(),
+                                  QMetaType::fromType<QString>()};
+    for (const bool forwardOnly : {false, true}) {
+        SCOPED_TRACE(forwardOnly ? "forward only" : "scrollable");
+        QSqlQuery query(db_);
+        query.setForwardOnly(forwardOnly);
+        ASSERT_TRUE(query.exec(u"SELECT whole, money, plain, name, day, whole * 2, name || 'x' FROM typed ORDER BY money"_s));
+        const QSqlRecord before = query.record();
+        int row = 0;
+        for (; query.next(); ++row) {
+            for (int column = 0; column < int(std::size(expected)); ++column) {
+                SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+                EXPECT_EQ(before.field(column).metaType(), expected[column]);
+                EXPECT_EQ(query.value(column).metaType(), expected[column]);
+                EXPECT_EQ(query.isNull(column), row == 1 && column != 1 && column != 2 && column != 6);
+            }
+        }
+        EXPECT_EQ(row, 2);
+    }
+}
+
+// Qt's numerical precision policies, as Qt documents them, for a
+// NUMBER(18,5) column and a whole-number one.
+TEST_F(QtDriverTest, NumbersFollowThePrecisionPolicy)
+{
+    run(u"CREATE TABLE amounts (amount NUMBER(18,5), whole NUMBER(9))"_s);
+    run(u"INSERT INTO amounts VALUES (1850000.25, 7)"_s);
+    struct Case {
+        QSql::NumericalPrecisionPolicy policy;
+        QVariant amount;
+        QVariant whole;
+    };
+    const Case cases[] = {
+        {QSql::LowPrecisionDouble, 1850000.25, 7.0},
+        {QSql::LowPrecisionInt64, qlonglong(1850000), qlonglong(7)},
+        {QSql::LowPrecisionInt32, int(1850000), int(7)},
+        {QSql::HighPrecision, u"1850000.25"_s, qlonglong(7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.policy);
+        QSqlQuery query(db_);
+        query.setNumericalPrecisionPolicy(c.policy);
+        ASSERT_TRUE(query.exec(u"SELECT amount, whole, amount * 2 FROM amounts"_s));
+        EXPECT_EQ(query.record().field(0).metaType(), c.amount.metaType());
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).metaType(), c.amount.metaType());
+        EXPECT_EQ(query.value(0), c.amount);
+        EXPECT_EQ(query.value(1).metaType(), c.whole.metaType());
+        EXPECT_EQ(query.value(1), c.whole);
+        EXPECT_EQ(query.value(2).metaType(), c.amount.metaType());  // computed like the column
+    }
+}
+
+// A table's record tells what its definition says; its name is escaped as
+// Qt escapes it in the statements it makes of it.
+TEST_F(QtDriverTest, TableRecordCarriesTheDefinition)
+{
+    run(u"CREATE TABLE \"Notas Fiscais\" (id NUMBER(6) PRIMARY KEY, name VARCHAR2(30) DEFAULT 'x' NOT NULL, "
+        u"amount NUMBER(15,2) DEFAULT 0, born DATE)"_s);
+    struct Field {
+        const char* name;
+        QMetaType type;
+        QSqlField::RequiredStatus required;
+        QVariant defaultValue;
+        int length;
+        int precision;
+    };
+    const Field fields[] = {
+        {"ID", QMetaType::fromType<double>(), QSqlField::Required, QVariant(), 6, 0},
+        {"NAME", QMetaType::fromType<QString>(), QSqlField::Required, u"x"_s, 30, 0},
+        {"AMOUNT", QMetaType::fromType<double>(), QSqlField::Optional, 0.0, 15, 2},
+        {"BORN", QMetaType::fromType<QDateTime>(), QSqlField::Optional, QVariant(), -1, -1},
+    };
+    for (const QString& name : {u"Notas Fiscais"_s, u"\"Notas Fiscais\""_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QSqlRecord record = db_.record(name);
+        ASSERT_EQ(record.count(), int(std::size(fields)));
+        for (int i = 0; i < record.count(); ++i) {
+            SCOPED_TRACE(fields[i].name);
+            const QSqlField field = record.field(i);
+            EXPECT_EQ(field.name(), QString::fromLatin1(fields[i].name));
+            EXPECT_EQ(field.metaType(), fields[i].type);
+            EXPECT_EQ(field.requiredStatus(), fields[i].required);
+            EXPECT_EQ(field.defaultValue(), fields[i].defaultValue);
+            EXPECT_EQ(field.length(), fields[i].length);
+            EXPECT_EQ(field.precision(), fields[i].precision);
+            EXPECT_EQ(field.tableName(), name);
+        }
+        const QSqlIndex key = db_.primaryIndex(name);
+        ASSERT_EQ(key.count(), 1);
+        EXPECT_EQ(key.fieldName(0), u"ID"_s);
+    }
+    EXPECT_TRUE(db_.record(u"Notas fiscais"_s).isEmpty());  // a quoted name is exact
+    EXPECT_TRUE(db_.primaryIndex(u"t"_s).isEmpty());
+
+    run(u"INSERT INTO \"Notas Fiscais\" (id) VALUES (1)"_s);
+    QSqlQuery query = run(u"SELECT n.id, 1 FROM \"Notas Fiscais\" n"_s);
+    EXPECT_EQ(query.record().field(0).tableName(), u"Notas Fiscais"_s);
+    EXPECT_TRUE(query.record().field(1).tableName().isEmpty());
+}
+
+// QSqlTableModel and QSqlRelationalTableModel find rows by the primary key:
+// their edits land in the table, and a refused one reports Oracle's error.
+TEST_F(QtDriverTest, TableModelEditsLand)
+{
+    run(u"CREATE TABLE city (id NUMBER(4) PRIMARY KEY, name VARCHAR2(20) NOT NULL)"_s);
+    run(u"CREATE TABLE person (region NUMBER(2), id NUMBER(4), name VARCHAR2(20), city NUMBER(4), "
+        u"PRIMARY KEY (id, region))"_s);
+    run(u"INSERT INTO city VALUES (1, 'Recife')"_s);
+    run(u"INSERT INTO city VALUES (2, 'Natal')"_s);
+    run(u"INSERT INTO person VALUES (9, 1, 'Ana', 1)"_s);
+    run(u"INSERT INTO person VALUES (9, 2, 'Bia', 1)"_s);
+
+    const QSqlIndex key = db_.primaryIndex(u"person"_s);
+    ASSERT_EQ(key.count(), 2);
+    EXPECT_EQ(key.fieldName(0), u"ID"_s);
+    EXPECT_EQ(key.fieldName(1), u"REGION"_s);
+
+    QSqlRelationalTableModel people(nullptr, db_);
+    people.setTable(u"person"_s);
+    people.setEditStrategy(QSqlTableModel::OnManualSubmit);
+    people.setRelation(3, QSqlRelation(u"city"_s, u"id"_s, u"name"_s));
+    people.setSort(1, Qt::AscendingOrder);
+    ASSERT_TRUE(people.select()) << people.lastError().text().toStdString();
+    ASSERT_EQ(people.rowCount(), 2);
+    EXPECT_EQ(people.data(people.index(0, 3)).toString(), u"Recife"_s);
+    ASSERT_TRUE(people.setData(people.index(1, 2), u"Beatriz"_s));
+    ASSERT_TRUE(people.setData(people.index(1, 3), 2));
+    ASSERT_TRUE(people.removeRow(0));
+    ASSERT_TRUE(people.submitAll()) << people.lastError().text().toStdString();
+    EXPECT_EQ(scalar(u"SELECT name || '/' || city FROM person"_s).toString(), u"Beatriz/2"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM person"_s).toInt(), 1);
+
+    QSqlTableModel cities(nullptr, db_);
+    cities.setTable(u"city"_s);
+    cities.setEditStrategy(QSqlTableModel::OnManualSubmit);
+    ASSERT_TRUE(cities.select());
+    QSqlRecord added = cities.record();
+    added.setValue(u"ID"_s, 3);
+    added.setValue(u"NAME"_s, u"Olinda"_s);
+    ASSERT_TRUE(cities.insertRecord(-1, added));
+    ASSERT_TRUE(cities.submitAll()) << cities.lastError().text().toStdString();
+    EXPECT_EQ(scalar(u"SELECT name FROM city WHERE id = 3"_s).toString(), u"Olinda"_s);
+
+    ASSERT_TRUE(cities.setData(cities.index(0, 1), QVariant()));
+    EXPECT_FALSE(cities.submitAll());
+    EXPECT_TRUE(cities.lastError().databaseText().startsWith(u"ORA-01400"_s))
+        << cities.lastError().text().toStdString();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM city WHERE name IS NULL"_s).toInt(), 0);
+}
+
+TEST_F(QtDriverTest, DroppingAColumnKeepsTheOtherColumnsRules)
+{
+    run(u"CREATE TABLE shrinking (keep NUMBER(5,1), gone VARCHAR2(3), day DATE)"_s);
+    run(u"INSERT INTO shrinking VALUES (1.25, 'abc', DATE '2024-01-01')"_s);
+    run(u"ALTER TABLE shrinking DROP COLUMN gone"_s);
+    EXPECT_EQ(db_.record(u"shrinking"_s).count(), 2);
+    run(u"INSERT INTO shrinking (keep) VALUES (2.26)"_s);
+    EXPECT_EQ(scalar(u"SELECT SUM(keep) FROM shrinking"_s).toDouble(), 3.6);  // 1.3 + 2.3: rounded to the scale
+    QSqlQuery query(db_);
+    EXPECT_FALSE(query.exec(u"INSERT INTO shrinking (keep) VALUES (123456)"_s));
+    EXPECT_TRUE(query.lastError().databaseText().startsWith(u"ORA-01438"_s)) << query.lastError().text().toStdString();
+
+    EXPECT_FALSE(query.exec(u"ALTER TABLE shrinking DROP COLUMN nosuch"_s));
+    EXPECT_FALSE(query.lastError().databaseText().startsWith(u"ORA-00600"_s)) << query.lastError().text().toStdString();
+    EXPECT_FALSE(query.exec(u"INSERT INTO shrinking (keep) VALUES (123456)"_s));  // its rules stay
+    EXPECT_FALSE(query.exec(u"INSERT INTO shrinking (nosuch) VALUES (1)"_s));
+    EXPECT_EQ(query.lastError().databaseText(), u"ORA-00904: \"NOSUCH\": invalid identifier"_s);
 }
 
 }  // namespace

@@ -21,7 +21,14 @@ const QStringList fragments = {
     u"."_s, u","_s, u";"_s, u"\n"_s, u" "_s, u"NORVA."_s, u"NORVA_FIS.X"_s, u"DECODE("_s, u"CASE "_s, u"WHEN "_s,
     u"THEN "_s, u"ELSE "_s, u"OVER("_s, u"PARTITION BY "_s, u"DESC "_s, u"DELETE "_s, u"SET ROLE "_s,
     u"IDENTIFIED BY "_s, u"CREATE GLOBAL TEMPORARY TABLE "_s, u"DATE "_s, u"SYSDATE "_s, u"-"_s, u"*"_s, u"ç"_s,
-    u"/"_s, u"NULL "_s, u"UNION ALL "_s};
+    u"/"_s, u"NULL "_s, u"UNION ALL "_s,
+    // PL/SQL
+    u"DECLARE "_s, u"v NUMBER"_s, u"c CURSOR "_s, u"IS "_s, u":= "_s, u"IF "_s, u"ELSIF "_s, u"END IF;"_s,
+    u"LOOP "_s, u"END LOOP;"_s, u"FOR i IN "_s, u"1..3 "_s, u"REVERSE "_s, u"WHILE "_s, u"EXIT "_s, u"INTO "_s,
+    u"EXCEPTION "_s, u"OTHERS "_s, u"RAISE "_s, u"PRAGMA EXCEPTION_INIT("_s, u"<<"_s, u">>"_s, u"%ROWTYPE"_s,
+    u"%TYPE"_s, u"SQL%ROWCOUNT"_s, u"OPEN "_s, u"FETCH "_s, u"CLOSE "_s, u"EXECUTE IMMEDIATE "_s, u"USING "_s,
+    u"RETURNING "_s, u"SAVEPOINT "_s, u"ROLLBACK TO "_s, u"DBMS_OUTPUT.PUT_LINE("_s, u"CASE "_s, u"END CASE;"_s,
+    u"SQ.NEXTVAL"_s, u"CREATE SEQUENCE "_s};
 
 // A statement of the suite, so that truncations cut real structure.
 const QString realStatement =
@@ -36,6 +43,19 @@ const QString realStatement =
 const QString realBlock =
     u"BEGIN\r\ninsert into norva_fis.inconsistencia(codigo_empresa,\r\nchave\r\n)\r\n"
     u"values(:p_codigo_empresa\r\n,  null--v_chave\r\n);\r\nnorva.pkg.proc(:a, 'x;y', DATE '2026-01-01');\r\ncommit;\r\nEND;"_s;
+
+// A block as the suite's developers write them, so that truncations cut
+// declarations, cursors, loops and handlers.
+const QString realDeclaredBlock =
+    u"DECLARE\r\n  CURSOR c_conta (p_empresa NUMBER) IS\r\n    SELECT codigo, nome FROM norva_fis.conta_contabil\r\n"
+    u"    WHERE codigo_empresa = p_empresa;\r\n  v_total NUMBER(15,2) := 0;\r\n  v_nome norva_fis.conta_contabil.nome%TYPE;\r\n"
+    u"  e_sem_conta EXCEPTION;\r\n  PRAGMA EXCEPTION_INIT(e_sem_conta, -20001);\r\nBEGIN\r\n"
+    u"  FOR r IN c_conta(:empresa) LOOP\r\n    IF r.codigo > 10 THEN v_total := v_total + 1;\r\n"
+    u"    ELSIF r.nome IS NULL THEN CONTINUE;\r\n    ELSE EXIT; END IF;\r\n  END LOOP;\r\n"
+    u"  SELECT nome INTO v_nome FROM norva_fis.conta_contabil WHERE ROWNUM = 1;\r\n"
+    u"  DBMS_OUTPUT.PUT_LINE('total: ' || v_total || ';');\r\n"
+    u"EXCEPTION\r\n  WHEN NO_DATA_FOUND OR e_sem_conta THEN NULL;\r\n  WHEN OTHERS THEN\r\n"
+    u"    RAISE_APPLICATION_ERROR(-20002, SQLERRM);\r\nEND;"_s;
 
 // Compiling either succeeds or reports Oracle's kind of failure.
 void compileSafely(const QString& text)
@@ -62,7 +82,7 @@ TEST(RewriterRandom, ArbitraryInputNeverCrashes)
 
 TEST(RewriterRandom, EveryTruncationOfRealStatementsIsHandled)
 {
-    for (const QString& statement : {realStatement, realBlock}) {
+    for (const QString& statement : {realStatement, realBlock, realDeclaredBlock}) {
         for (int length = 0; length <= statement.size(); ++length)
             compileSafely(statement.left(length));
     }
@@ -96,6 +116,41 @@ void compileInTime(const QString& text)
     timer.start();
     compileSafely(text);
     EXPECT_LT(timer.elapsed(), millisecondsFor(text)) << "for an input of " << text.size() << " characters";
+}
+
+// One crafted block shape, `size` times over.
+QString craftedBlock(QRandomGenerator& random, int size)
+{
+    switch (random.bounded(5)) {
+    case 0:  // a long run of statements
+        return u"DECLARE v NUMBER := 0; BEGIN "_s + u"v := v + 1; IF v > 1 THEN NULL; END IF; "_s.repeated(size) +
+               u"END;"_s;
+    case 1:  // blocks nested as deep as they go, and deeper
+        size = size % 400 + 1;
+        return u"BEGIN "_s.repeated(size) + u"NULL; "_s + u"END; "_s.repeated(size - 1) + u"END;"_s;
+    case 2:  // a long ELSIF chain
+        return u"DECLARE v NUMBER := 1; BEGIN IF v = 0 THEN NULL; "_s + u"ELSIF v = 2 THEN NULL; "_s.repeated(size) +
+               u"END IF; END;"_s;
+    case 3: {  // many declarations, and a handler for each exception
+        QString declarations;
+        QString handlers;
+        for (int k = 0; k < size; ++k) {
+            declarations += u"v%1 NUMBER := %1; e%1 EXCEPTION; "_s.arg(k);
+            handlers += u"WHEN e%1 THEN v%1 := 0; "_s.arg(k);
+        }
+        return u"DECLARE "_s + declarations + u"BEGIN NULL; EXCEPTION "_s + handlers + u"END;"_s;
+    }
+    default:  // loops nested in loops, left unclosed
+        size = size % 400 + 1;
+        return u"BEGIN "_s + u"FOR i IN 1..2 LOOP "_s.repeated(size) + u"NULL; END;"_s;
+    }
+}
+
+TEST(RewriterRandom, CraftedBlocksCostTimeInProportionToTheirLength)
+{
+    QRandomGenerator random(2027);
+    for (int round = 0; round < 40; ++round)
+        compileInTime(craftedBlock(random, random.bounded(1, 5000)));
 }
 
 // One crafted shape, `size` times over.

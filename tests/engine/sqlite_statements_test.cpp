@@ -26,8 +26,12 @@ TEST(SqliteStatements, EachTextBecomesTheStatementsSqliteRuns)
     const Case cases[] = {
         {"a query", u"SELECT CODIGO FROM NORVA_FIS.EMPRESA WHERE NOME = :nome"_s,
          {u"SELECT CODIGO FROM \"NORVA_FIS.EMPRESA\" WHERE NOME = ?1"_s}},
-        {"a block", u"BEGIN\n  DELETE NORVA_FIS.EMPRESA;\n  COMMIT;\n  NORVA.PKG_REWRITE.LOG(7, 'x');\nEND;"_s,
-         {u"DELETE FROM \"NORVA_FIS.EMPRESA\""_s, u"SELECT 7, 'x'"_s}},
+        // A lone literal or variable needs no SQLite statement; a computed
+        // argument is one SELECT, a variable in it a parameter.
+        {"a block",
+         u"DECLARE n NUMBER := 1;\nBEGIN\n  DELETE NORVA_FIS.EMPRESA WHERE CODIGO = n;\n  COMMIT;\n"
+         u"  NORVA.PKG_REWRITE.LOG(7, UPPER(:NOME));\nEND;"_s,
+         {u"DELETE FROM \"NORVA_FIS.EMPRESA\" WHERE CODIGO = ?1"_s, u"SELECT UPPER(?1) AS \"UPPER(:NOME)\""_s}},
         {"a commit", u"COMMIT"_s, {}},
         {"a role", u"SET ROLE NORVA_USER IDENTIFIED BY Segredo1"_s, {}},
     };

@@ -1,7 +1,10 @@
 // The review window's export through its save dialog and its print preview.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -9,6 +12,8 @@
 #include <memory>
 
 #include "SuiteLibraryTest.h"
+#include "forms/U_Erro.h"
+#include "posting/InconsistencyExport.h"
 #include "posting/U_ProcessarContabilizacaoInconsistencia.h"
 
 namespace norva::test {
@@ -39,7 +44,7 @@ TEST_F(ReviewExportTest, TheSaveDialogChoosesTheFileAndItsType)
     insert({1, day, "NF", u"DOC-1"_s, u"primeira"_s, 42});
     auto form = create();
     EXPECT_EQ(form->B_Exportar->text(), u"E&xportar"_s);
-    const QString csv = u"Texto separado por vírgulas (*.csv)"_s;
+    const QString csv = u"Texto separado por ponto e vírgula (*.csv)"_s;
     const QString xlsx = u"Pasta de trabalho do Excel (*.xlsx)"_s;
     struct Case {
         const char* name;
@@ -76,28 +81,75 @@ TEST_F(ReviewExportTest, TheSaveDialogChoosesTheFileAndItsType)
         }
         const QByteArray written = read(c.written);
         if (c.written.endsWith(u".csv"_s))
-            EXPECT_TRUE(written.contains("1,2024-03-15,42,NF,DOC-1,primeira")) << written.toStdString();
+            EXPECT_TRUE(written.contains("1;15/03/2024;42;NF;DOC-1;primeira")) << written.toStdString();
         else
             EXPECT_TRUE(written.startsWith("PK")) << "not a zip";
     }
 }
 
-TEST_F(ReviewExportTest, CsvCellsComeBackAsTheyWere)
+// What a spreadsheet would misread: separators, quotes and line breaks inside
+// a cell, control characters, texts it would run as formulas, also where a
+// separator it assumes would start a new cell.
+TEST_F(ReviewExportTest, CsvCellsComeBackAsTheyWereInBothDialects)
 {
-    // Separators, quotes and line breaks stay inside their cell; a text a
-    // spreadsheet would run as a formula is kept as text.
-    insert({1, day, "NF", u"A,B"_s, u"diz \"olá\"\nsegunda linha"_s});
+    insert({1, day, "NF", u"A,B"_s, u"diz \"olá\"\nsegunda linha"_s, 123456789012});
     insert({1, day.addDays(1), nullptr, u"=HYPERLINK(\"x\")"_s, u"+1"_s});
+    insert({1, day.addDays(2), "x;=cmd|' /C calc'!A0", u"  @SUM(1)"_s, u"sino\x07 e nulo\x01\tfim\r\nok"_s});
     auto form = create();
     ui_.onModal = [&](QDialog& dialog) {
         dynamic_cast<QFileDialog&>(dialog).selectFile(out_.filePath(u"linhas.csv"_s));
         return int(QDialog::Accepted);
     };
     form->B_Exportar->click();
-    EXPECT_EQ(QString::fromUtf8(read(u"linhas.csv"_s)),
-              u"Empresa,Data,Chave,Espécie,Documento,Descrição\r\n"
-              u"1,2024-03-15,,NF,\"A,B\",\"diz \"\"olá\"\"\nsegunda linha\"\r\n"
-              u"1,2024-03-16,,,\"'=HYPERLINK(\"\"x\"\")\",\"'+1\"\r\n"_s);
+    EXPECT_TRUE(ui_.messages.isEmpty()) << ui_.texts().join(u'\n').toStdString();
+    // The screen writes what a Brazilian spreadsheet opens as it is.
+    EXPECT_EQ(read(u"linhas.csv"_s),
+              (u"\uFEFFEmpresa;Data;Chave;Espécie;Documento;Descrição\r\n"
+               u"1;15/03/2024;123456789012;NF;\"A,B\";\"diz \"\"olá\"\"\nsegunda linha\"\r\n"
+               u"1;16/03/2024;;;\"'=HYPERLINK(\"\"x\"\")\";\"'+1\"\r\n"
+               u"1;17/03/2024;;\"x;=cmd|' /C calc'!A0\";\"'  @SUM(1)\";\"sino e nulo\tfim\r\nok\"\r\n"_s)
+                  .toUtf8());
+
+    const QString programs = out_.filePath(u"programas.csv"_s);
+    posting::exportInconsistencies(programs, posting::CsvDialect::Rfc4180);
+    EXPECT_EQ(read(u"programas.csv"_s),
+              (u"Empresa,Data,Chave,Espécie,Documento,Descrição\r\n"
+               u"1,2024-03-15,123456789012,NF,\"A,B\",\"diz \"\"olá\"\"\nsegunda linha\"\r\n"
+               u"1,2024-03-16,,,\"'=HYPERLINK(\"\"x\"\")\",\"'+1\"\r\n"
+               u"1,2024-03-17,,\"x;=cmd|' /C calc'!A0\",\"'  @SUM(1)\",\"sino e nulo\tfim\r\nok\"\r\n"_s)
+                  .toUtf8());
+}
+
+// A name that is a link is refused, with the reason in the error dialog, and
+// what it points to is left alone.
+TEST_F(ReviewExportTest, ExportingOverALinkIsRefused)
+{
+    insert({1, day, "NF", u"DOC-1"_s, u"primeira"_s});
+    const QString pointedTo = out_.filePath(u"de-outro.txt"_s);
+    {
+        QFile file(pointedTo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("de outro usuário");
+    }
+    const QString link = out_.filePath(u"planilha.csv"_s);
+    ASSERT_TRUE(QFile::link(pointedTo, link));
+    auto form = create();
+    QStringList errors;
+    ui_.onModal = [&](QDialog& dialog) {
+        if (auto* save = dynamic_cast<QFileDialog*>(&dialog)) {
+            save->selectFile(link);
+            return int(QDialog::Accepted);
+        }
+        if (&dialog == forms::F_Erro)
+            errors << forms::F_Erro->Memo1->toPlainText();
+        return int(QDialog::Accepted);
+    };
+    form->B_Exportar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(u"link simbólico"_s)) << errors[0].toStdString();
+    EXPECT_EQ(read(u"de-outro.txt"_s), QByteArray("de outro usuário"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 TEST_F(ReviewExportTest, VisualizarPreviewsTheReport)

@@ -1,7 +1,13 @@
 // The user's and the role's passwords never reach a message, an error text,
 // a log line or a dump of the parameter list.
 #include <QDebug>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "ProcessMemory.h"
 #include "LibraryFixture.h"
 #include "data/Logging.h"
 #include "data/Norva.h"
@@ -88,6 +94,76 @@ TEST_F(SecretsTest, AnOwnLogOnReadsItsPasswordsAnewAndKeepsNone)
     } catch (const std::exception& failure) {
         EXPECT_EQ(QString::fromUtf8(failure.what()), u"ORA-01979: missing or invalid password for role 'NORVA_USER'"_s);
     }
+}
+
+// A secret written into a settings file, held by the test only masked.
+template <size_t N>
+struct Masked {
+    static constexpr char mask = 0x5A;
+    constexpr explicit Masked(const char (&plain)[N])
+    {
+        for (size_t i = 0; i + 1 < N; ++i)
+            bytes[i] = char(plain[i] ^ mask);
+    }
+    MaskedSecret secret() const { return MaskedSecret(bytes, mask); }
+    char bytes[N] = {};
+};
+
+class SecretsInMemoryTest : public SecretsTest {
+protected:
+    // A settings file of the library's own log-on, with `mode` permissions;
+    // its passwords are the masked secrets.
+    QString settingsFile(int mode, const MaskedSecret& password, const MaskedSecret& rolePassword)
+    {
+        const QString path = dir_.filePath(u"contabilizacao.ini"_s);
+        const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+        EXPECT_GE(file, 0);
+        const QByteArray head = "[Connection]\nServerName=" + QFile::encodeName(path_) +
+                                "\nUserName=NORVA\nRoleName=NORVA_USER\nPassword=";
+        EXPECT_EQ(::write(file, head.constData(), size_t(head.size())), head.size());
+        EXPECT_TRUE(password.writeTo(file));
+        EXPECT_EQ(::write(file, "\nRolePassword=", 14), 14);
+        EXPECT_TRUE(rolePassword.writeTo(file));
+        EXPECT_EQ(::write(file, "\n", 1), 1);
+        ::fchmod(file, mode);
+        ::close(file);
+        return path;
+    }
+
+    void loadWithSettingsFile(const QString& path)
+    {
+        QProcessEnvironment environment;
+        environment.insert(u"NORVA_SETTINGS"_s, path);
+        load({dir_.path(), data::SettingsSource([environment] { return data::DeploymentSettings::load(environment); })});
+    }
+};
+
+constexpr Masked userSecret("UsrPw7hQ2x");
+constexpr Masked roleSecret("RoleQ9vX4kW");
+
+// The role statement holds the password; after a failed log-on neither it nor
+// the password stays in memory: not in the library's strings, Qt's query, the
+// error, the engine's compiled statement or its check of the password.
+TEST_F(SecretsInMemoryTest, AFailedRoleLogOnLeavesNoCopyOfItsPasswordInMemory)
+{
+    loadWithSettingsFile(settingsFile(0600, userSecret.secret(), roleSecret.secret()));
+    run([] { data::GetEmpresaAtual(); });
+    ASSERT_EQ(errors_, QStringList{u"ORA-01979: missing or invalid password for role 'NORVA_USER'"_s});
+    EXPECT_EQ(occurrencesInMemory(roleSecret.secret()), QStringList());
+    EXPECT_EQ(occurrencesInMemory(userSecret.secret()), QStringList());
+}
+
+// A file others may read is refused its passwords, and its text does not
+// stay behind either.
+TEST_F(SecretsInMemoryTest, ASettingsFileIgnoredForItsPermissionsLeavesNoTextInMemory)
+{
+    LogCapture log;
+    loadWithSettingsFile(settingsFile(0644, userSecret.secret(), roleSecret.secret()));
+    run([] { data::GetEmpresaAtual(); });
+    ASSERT_EQ(errors_, QStringList{u"The setting RolePassword is not configured"_s});
+    EXPECT_FALSE(LogCapture::lines().filter(u"passwords are ignored"_s).isEmpty());
+    EXPECT_EQ(occurrencesInMemory(roleSecret.secret()), QStringList());
+    EXPECT_EQ(occurrencesInMemory(userSecret.secret()), QStringList());
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ShellCommand.h"
+#include "WriterHold.h"
 
 namespace norva::test {
 namespace {
@@ -43,6 +48,15 @@ std::map<std::string, std::string> summaryOf(const std::string& output)
             summary[line.substr(0, colon)] = line.substr(colon + 2);
     }
     return summary;
+}
+
+// A CSV file's lines.
+QStringList csvLines(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
 }
 
 // Debit and credit per account classification.
@@ -86,6 +100,30 @@ protected:
     }
 
     int journalEntries() { return std::stoi(sql("select count(*) from norva_fis.lancamento_contabil")[0][0]); }
+
+    // --history's lines of a company, each by its heading's names.
+    std::vector<std::map<std::string, std::string>> history(int company)
+    {
+        const Outcome listed = post("--history --company " + std::to_string(company));
+        EXPECT_EQ(listed.status, 0) << listed.errors;
+        std::vector<std::vector<std::string>> lines;
+        std::istringstream text(listed.output);
+        for (std::string line; std::getline(text, line);) {
+            std::vector<std::string> cells;
+            std::istringstream split(line);
+            for (std::string cell; std::getline(split, cell, '\t');)
+                cells.push_back(cell);
+            lines.push_back(cells);
+        }
+        std::vector<std::map<std::string, std::string>> runs;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            std::map<std::string, std::string> run;
+            for (size_t k = 0; k < lines[0].size(); ++k)
+                run[lines[0][k]] = k < lines[i].size() ? lines[i][k] : std::string();
+            runs.push_back(run);
+        }
+        return runs;
+    }
 
     // What the journal holds for company 1 in the period, per account.
     AccountTotals journalPerAccount(const std::string& from, const std::string& to)
@@ -154,6 +192,28 @@ TEST_F(NorvaPostTest, ASimulatedRunPostsNothingAndForetellsWhatTheRealRunPosts)
         EXPECT_NEAR(simulatedTotals.at(account).first, amounts.first, 0.005);
         EXPECT_NEAR(simulatedTotals.at(account).second, amounts.second, 0.005);
     }
+}
+
+// The only branch an affiliate is offered stands for all of its books: the
+// summary counts its head office's movements as the run posts them.
+TEST_F(NorvaPostTest, TheSummaryIsWhatTheRunPostedForAnAffiliateToo)
+{
+    sql("insert into norva_fis.integracao_contabil (id_integracao_contabil, codigo_empresa, id_filial, id_origem,"
+        " data_movimento, especie, chave, documento, valor, conta_debito, conta_credito, historico)"
+        " select max(id_integracao_contabil) + 1, 4, null, 2, date '2025-03-10', 'NF-E', 1, 'MATRIZ', 1234.56,"
+        " (select codigo_conta_contabil from norva_fis.conta_contabil where codigo_empresa = 4"
+        " and classificacao = '1.1.02.001'),"
+        " (select codigo_conta_contabil from norva_fis.conta_contabil where codigo_empresa = 4"
+        " and classificacao = '3.1.01.001'), 'VENDA' from norva_fis.integracao_contabil");
+    const Outcome posted = post("--company 4 --branch 4 --from 2025-03-01 --to 2025-03-31");
+    ASSERT_TRUE(posted.status == 0 || posted.status == 3) << posted.errors;
+    const auto summary = summaryOf(posted.output);
+    const auto journal = sql("select count(*), sum(valor), count(case when documento = 'MATRIZ' then 1 end)"
+                             " from norva_fis.lancamento_contabil where codigo_empresa = 4");
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0][2], "1");
+    EXPECT_EQ(summary.at("entries"), journal[0][0]);
+    EXPECT_NEAR(std::stod(summary.at("value")), std::stod(journal[0][1]), 0.005);
 }
 
 TEST_F(NorvaPostTest, ExitStatusTellsHowTheRunEnded)
@@ -235,13 +295,6 @@ TEST_F(NorvaPostTest, HistoryListsThePostingProceduresRunsOfACompany)
     EXPECT_EQ(other.status, 0);
     EXPECT_EQ(std::count(other.output.begin(), other.output.end(), '\n'), 1) << other.output;
 
-    // A run the database stops (an online company's inconsistencies) fails
-    // the command and still leaves its row, written after the command let go.
-    const Outcome stopped = post("--company 7 --from 2025-01-01 --to 2025-12-31");
-    EXPECT_EQ(stopped.status, 1);
-    EXPECT_NE(stopped.errors.find("CTB_ONLINE"), std::string::npos) << stopped.errors;
-    const Outcome online = post("--history --company 7");
-    EXPECT_NE(online.output.find("\tINTERROMPIDO\t"), std::string::npos) << online.output;
     const Outcome mixed = post("--history --simulate");
     EXPECT_EQ(mixed.status, 1);
     EXPECT_NE(mixed.errors.find("--history takes --database and --company only"), std::string::npos);
@@ -252,8 +305,9 @@ TEST_F(NorvaPostTest, HelpNamesEveryOptionAndExitStatus)
     const Outcome help = run(shellQuoted(NORVA_POST_PATH) + " --help", file("help.err"));
     EXPECT_EQ(help.status, 0);
     for (const char* text : {"--database FILE", "--company N", "--from", "--branch KEY", "--origin N", "--simulate",
-                             "--report FILE", "--export FILE", "--history", "0  completed with no inconsistency",
-                             "3  completed with inconsistencies", "2  stopped by a pre-check", "1  failed"})
+                             "--report FILE", "--export FILE", "--csv-dialect pt-BR|rfc4180", "--wait SECONDS",
+                             "--history", "0  completed with no inconsistency", "3  completed with inconsistencies",
+                             "2  stopped by a pre-check", "4  posted and committed, but an output", "1  failed"})
         EXPECT_NE(help.output.find(text), std::string::npos) << text;
 }
 
@@ -275,13 +329,24 @@ TEST_F(NorvaPostTest, ReportAndExportsHoldTheRowsTheRunLeft)
                              "O valor do movimento deve ser maior que zero."})
         EXPECT_NE(text.output.find(said), std::string::npos) << said;
 
+    // The CSV a Brazilian spreadsheet opens, unless a program's is asked for.
+    const QStringList lines = csvLines(csv);
+    ASSERT_EQ(lines.size(), inconsistencies + 1);
     QFile csvFile(QString::fromStdString(csv));
     ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csvFile.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), inconsistencies + 1);
-    EXPECT_EQ(lines[0], u"Empresa,Data,Chave,Espécie,Documento,Descrição"_s);
-    EXPECT_TRUE(lines.filter(QRegularExpression(u"^1,2025-\\d\\d-\\d\\d,\\d+,"_s)).size() == inconsistencies)
+    EXPECT_TRUE(csvFile.read(3) == "\xEF\xBB\xBF") << "no byte order mark";
+    EXPECT_EQ(lines[0], u"Empresa;Data;Chave;Espécie;Documento;Descrição"_s);
+    EXPECT_EQ(lines.filter(QRegularExpression(u"^1;\\d\\d/\\d\\d/2025;\\d+;"_s)).size(), inconsistencies)
         << lines.join(u'\n').toStdString();
+    const std::string programs = file("programs.csv");
+    ASSERT_EQ(post("--company 1 --from 2025-01-01 --to 2025-12-31 --simulate --csv-dialect rfc4180 --export " +
+                   shellQuoted(programs))
+                  .status,
+              3);
+    const QStringList programLines = csvLines(programs);
+    ASSERT_EQ(programLines.size(), inconsistencies + 1);
+    EXPECT_EQ(programLines[0], u"Empresa,Data,Chave,Espécie,Documento,Descrição"_s);
+    EXPECT_EQ(programLines.filter(QRegularExpression(u"^1,2025-\\d\\d-\\d\\d,\\d+,"_s)).size(), inconsistencies);
 
     const Outcome sheet = run("unzip -p " + shellQuoted(xlsx) + " xl/worksheets/sheet1.xml", file("unzip.err"));
     ASSERT_EQ(sheet.status, 0) << sheet.errors;
@@ -304,11 +369,215 @@ TEST_F(NorvaPostTest, ReportAndExportsHoldTheRowsTheRunLeft)
     // A run a pre-check stops exports the row it left, as the screen shows it.
     const std::string stopped = file("stopped.csv");
     ASSERT_EQ(post("--company 1 --from 2024-12-01 --to 2025-01-31 --export " + shellQuoted(stopped)).status, 2);
-    QFile stoppedFile(QString::fromStdString(stopped));
-    ASSERT_TRUE(stoppedFile.open(QIODevice::ReadOnly));
-    const QStringList stoppedLines = QString::fromUtf8(stoppedFile.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    const QStringList stoppedLines = csvLines(stopped);
     ASSERT_EQ(stoppedLines.size(), 2);
     EXPECT_TRUE(stoppedLines[1].contains(u"Existe um processamento de encerramento do exercício"_s));
+}
+
+TEST_F(NorvaPostTest, OutputsThatCannotBeWrittenAreRefusedBeforeAnythingIsPosted)
+{
+    const std::string someone = file("someone.txt");
+    {
+        QFile other(QString::fromStdString(someone));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("someone's file");
+    }
+    ASSERT_TRUE(QFile::link(QString::fromStdString(someone), QString::fromStdString(file("link.csv"))));
+    ASSERT_TRUE(QFile::link(u"/dev/null"_s, QString::fromStdString(file("device.pdf"))));
+    ASSERT_EQ(::mkfifo(file("pipe.xlsx").c_str(), 0600), 0);
+    // The null device under another name, where the user may make one.
+    const bool device = ::mknod(file("node.csv").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    struct Case {
+        const char* name;
+        std::string option;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", "--export " + shellQuoted(file("none/rows.csv")), "não existe"},
+        {"a link to someone's file", "--export " + shellQuoted(file("link.csv")), "link simbólico"},
+        {"a link to a device", "--report " + shellQuoted(file("device.pdf")), "link simbólico"},
+        {"a pipe", "--export " + shellQuoted(file("pipe.xlsx")), "não é de um arquivo comum"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    if (device)
+        all.push_back({"a device", "--export " + shellQuoted(file("node.csv")), "não é de um arquivo comum"});
+    const int entries = journalEntries();
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = post("--company 1 --from 2025-03-01 --to 2025-03-31 " + c.option);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.errors.find(c.said), std::string::npos) << outcome.errors;
+        EXPECT_NE(outcome.errors.find("Nothing was posted"), std::string::npos) << outcome.errors;
+    }
+    EXPECT_EQ(journalEntries(), entries);
+    EXPECT_TRUE(history(1).empty());
+    QFile other(QString::fromStdString(someone));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("someone's file"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file("none"))));
+    struct stat status {};
+    if (device)
+        EXPECT_TRUE(::lstat(file("node.csv").c_str(), &status) == 0 && S_ISCHR(status.st_mode));
+}
+
+// The outputs' folder is a small file system that is full. Mounting one
+// takes a mount namespace of its own (root, or a user namespace): elsewhere
+// the library's tests meet the full disk through a file-size limit.
+TEST_F(NorvaPostTest, AFullDiskAfterTheCommitKeepsTheEarlierFilesAndSaysThePostingStands)
+{
+    const std::string full = file("full");
+    const std::string kept = file("kept");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(full)) && QDir().mkpath(QString::fromStdString(kept)));
+    const std::string outputs = "--export " + shellQuoted(full + "/rows.csv") + " --export " +
+                                shellQuoted(full + "/rows.xlsx") + " --report " + shellQuoted(full + "/report.pdf");
+    const std::string script =
+        "mount -t tmpfs -o size=64k tmpfs " + shellQuoted(full) + " || exit 97\n"
+        "for name in rows.csv rows.xlsx report.pdf; do printf earlier > " + shellQuoted(full) + "/$name; done\n"
+        "cat /dev/zero > " + shellQuoted(full + "/filler") + " 2>/dev/null\n" +
+        shellQuoted(NORVA_POST_PATH) + " --database " + shellQuoted(database_) +
+        " --company 1 --from 2025-01-01 --to 2025-12-31 " + outputs + "\n"
+        "status=$?\n"
+        "for name in rows.csv rows.xlsx report.pdf; do cp " + shellQuoted(full) + "/$name " + shellQuoted(kept) +
+        "/; done\n"
+        "ls -A " + shellQuoted(full) + " > " + shellQuoted(kept + "/listing") + "\n"
+        "exit $status\n";
+    const Outcome outcome = run("unshare -m sh -c " + shellQuoted(script), file("post.err"));
+    if (outcome.status == 97 || outcome.errors.find("unshare:") != std::string::npos)
+        GTEST_SKIP() << "no file system can be mounted here: " << outcome.errors;
+    EXPECT_EQ(outcome.status, 4) << outcome.errors;
+    EXPECT_NE(outcome.errors.find("the posting stands"), std::string::npos) << outcome.errors;
+    EXPECT_GT(std::stoi(summaryOf(outcome.output).at("entries")), 0);
+    EXPECT_GT(journalEntries(), 0);
+    for (const char* name : {"rows.csv", "rows.xlsx", "report.pdf"}) {
+        SCOPED_TRACE(name);
+        QFile earlier(QString::fromStdString(kept + "/" + name));
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
+        EXPECT_NE(outcome.errors.find("not written: O arquivo \"" + full + "/" + name), std::string::npos)
+            << outcome.errors;
+    }
+    QFile listing(QString::fromStdString(kept + "/listing"));
+    ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(listing.readAll(), QByteArray("filler\nreport.pdf\nrows.csv\nrows.xlsx\n")) << "a temporary stayed";
+    const auto runs = history(1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].at("situacao"), "CONTABILIZADO");
+}
+
+// A company set to post online: the database undoes the run and keeps what
+// it found, which the run lists, reports and exports as the screen does.
+TEST_F(NorvaPostTest, AnOnlineCompanysRefusedRunIsListedReportedAndExportedWithNothingPosted)
+{
+    const std::string csv = file("online.csv");
+    const std::string pdf = file("online.pdf");
+    for (const std::string kind : {"--simulate", ""}) {
+        SCOPED_TRACE(kind.empty() ? "real" : kind);
+        const int entries = journalEntries();
+        const Outcome outcome = post("--company 7 --from 2025-01-01 --to 2025-12-31 " + kind + " --export " +
+                                     shellQuoted(csv) + " --report " + shellQuoted(pdf));
+        EXPECT_EQ(outcome.status, 3) << outcome.errors;
+        EXPECT_NE(outcome.errors.find("nothing was posted: the company posts online"), std::string::npos)
+            << outcome.errors;
+        EXPECT_NE(outcome.errors.find("a contabilização on-line da empresa 7 não foi feita porque"), std::string::npos)
+            << outcome.errors;
+        EXPECT_EQ(outcome.errors.find("ORA-"), std::string::npos) << outcome.errors;
+        const int inconsistencies = std::stoi(summaryOf(outcome.output).at("inconsistencies"));
+        EXPECT_GT(inconsistencies, 0);
+        EXPECT_EQ(summaryOf(outcome.output).at("entries"), "0");
+        EXPECT_EQ(csvLines(csv).size(), inconsistencies + 1);
+        const Outcome text = run("pdftotext " + shellQuoted(pdf) + " -", file("pdf.err"));
+        EXPECT_NE(text.output.find("Relação Inconsistências Contabilização"), std::string::npos);
+        EXPECT_EQ(journalEntries(), entries);
+    }
+}
+
+// Every real run has its row, a simulated one none; a re-run shows what it
+// removed.
+TEST_F(NorvaPostTest, TheRunLogKeepsEveryRealRunAndNoSimulatedOne)
+{
+    ASSERT_EQ(post("--company 7 --from 2025-01-01 --to 2025-12-31 --simulate").status, 3);  // refused online
+    ASSERT_EQ(post("--company 1 --from 2025-03-01 --to 2025-03-31 --simulate").status, 3);
+    EXPECT_TRUE(history(7).empty());
+    EXPECT_TRUE(history(1).empty());
+
+    ASSERT_EQ(post("--company 7 --from 2025-01-01 --to 2025-12-31").status, 3);
+    ASSERT_EQ(post("--company 1 --from 2024-12-01 --to 2025-01-31").status, 2);  // a fiscal-year closing
+    const Outcome first = post("--company 1 --from 2025-03-01 --to 2025-03-31");
+    ASSERT_EQ(first.status, 3) << first.errors;
+    ASSERT_EQ(post("--company 1 --from 2025-03-01 --to 2025-03-31").status, 3);
+
+    const auto online = history(7);
+    ASSERT_EQ(online.size(), 1u);
+    EXPECT_EQ(online[0].at("situacao"), "INTERROMPIDO");
+    EXPECT_NE(online[0].at("mensagem").find("CTB_ONLINE"), std::string::npos);
+    const auto runs = history(1);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].at("situacao"), "INTERROMPIDO");
+    EXPECT_NE(runs[0].at("mensagem").find("encerramento de exercício"), std::string::npos) << runs[0].at("mensagem");
+    EXPECT_EQ(runs[0].at("data_inicial"), "2024-12-01");
+    EXPECT_EQ(runs[0].at("inconsistencias"), "1");
+    const std::string entries = summaryOf(first.output).at("entries");
+    EXPECT_EQ(runs[1].at("situacao"), "CONTABILIZADO");
+    EXPECT_EQ(runs[1].at("lancamentos_removidos"), "0");
+    EXPECT_EQ(runs[1].at("lancamentos_gerados"), entries);
+    EXPECT_EQ(runs[2].at("lancamentos_removidos"), entries);
+    EXPECT_EQ(runs[2].at("lancamentos_gerados"), entries);
+}
+
+// Runs of one company started together: each waits for the one before it, as
+// long as that one lasts, and says so; all complete.
+TEST_F(NorvaPostTest, RunsStartedTogetherWaitForEachOtherAndAllComplete)
+{
+    const std::string scope = " --company 1 --from 2025-01-01 --to 2025-12-31";
+    const auto errorsOf = [this](int i) {
+        QFile errors(QString::fromStdString(file("together" + std::to_string(i) + ".err")));
+        return errors.open(QIODevice::ReadOnly) ? QString::fromUtf8(errors.readAll()) : QString();
+    };
+    {
+        // Another program writes the file until every run has said that it
+        // waits, so that they meet whatever the machine's speed.
+        WriterHold writer(QString::fromStdString(database_));
+        ASSERT_TRUE(writer.waitUntilHeld());
+        std::string commands;
+        for (int i = 0; i < 3; ++i) {
+            commands += "(" + shellQuoted(NORVA_POST_PATH) + " --database " + shellQuoted(database_) + scope +
+                        " >/dev/null 2>" + shellQuoted(file("together" + std::to_string(i) + ".err")) +
+                        "; echo $? >> " + shellQuoted(file("statuses")) + ") & ";
+        }
+        std::thread runs([&] { runShell(commands + "wait"); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        for (int i = 0; i < 3 && std::chrono::steady_clock::now() < deadline;) {
+            if (errorsOf(i).contains(u"waiting:"_s))
+                ++i;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        writer.release();
+        runs.join();
+    }
+    QFile statuses(QString::fromStdString(file("statuses")));
+    ASSERT_TRUE(statuses.open(QIODevice::ReadOnly));
+    EXPECT_EQ(statuses.readAll(), QByteArray("3\n3\n3\n"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(errorsOf(i).contains(QRegularExpression(
+            u"waiting: another run holds the database, since \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d"_s)))
+            << errorsOf(i).toStdString();
+    }
+    const auto runs = history(1);
+    ASSERT_EQ(runs.size(), 3u);
+    for (const auto& logged : runs)
+        EXPECT_EQ(logged.at("situacao"), "CONTABILIZADO");
+
+    // A run bounded for cron gives up, having posted nothing.
+    const int entries = journalEntries();
+    WriterHold writer(QString::fromStdString(database_));
+    ASSERT_TRUE(writer.waitUntilHeld());
+    const Outcome bounded = post(scope + " --wait 1");
+    EXPECT_EQ(bounded.status, 1);
+    EXPECT_NE(bounded.errors.find("gave up waiting for another run"), std::string::npos) << bounded.errors;
+    EXPECT_NE(bounded.errors.find("nothing was posted"), std::string::npos) << bounded.errors;
+    writer.release();
+    EXPECT_EQ(journalEntries(), entries);
 }
 
 }  // namespace

@@ -104,6 +104,14 @@ protected:
         return query(u"SELECT ID_INTEGRACAO_CONTABIL, DESCRICAO_ERRO FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
                      u"ORDER BY 1"_s);
     }
+    // The entries and lines dated before 2025, the fixture's closed year and
+    // what precedes it, whole.
+    QString closedJournal()
+    {
+        return query(u"SELECT l.*, i.* FROM NORVA_FIS.LANCAMENTO_CONTABIL l JOIN NORVA_FIS.LANCAMENTO_CONTABIL_ITEM i "
+                     u"ON i.ID_LANCAMENTO = l.ID_LANCAMENTO WHERE l.DATA_LANCAMENTO < DATE '2025-01-01' "
+                     u"ORDER BY i.ID_LANCAMENTO_ITEM"_s);
+    }
     QString journal()
     {
         return dump(u"NORVA_FIS.LANCAMENTO_CONTABIL"_s, u"ID_LANCAMENTO"_s) + u"\n"_s +

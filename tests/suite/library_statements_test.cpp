@@ -209,6 +209,9 @@ const LibraryCase cases[] = {
      Check{postingSql::inconsistenciasSql, inactiveDebitRow}},
     {"simulated posting", postingSql::simulacaoSql, period(1, 0, QDate(2025, 3, 1), QDate(2025, 3, 31), 0), {}, {},
      Check{postingSql::inconsistenciasSql, inactiveDebitRow}},
+    {"session's action", postingSql::acaoSessaoSql, {}, u"ACAO"_s, u"<null>"_s},
+    {"session's action named", postingSql::defineAcaoSql, {{u"acao"_s, postingSql::acaoSimulacao}}, {}, {},
+     Check{postingSql::acaoSessaoSql, u"SIMULACAO"_s}},
 
     // Inconsistency review.
     {"inconsistencies", postingSql::inconsistenciasSql, {}, inconsistencyColumns, closingRow, std::nullopt,

@@ -45,13 +45,6 @@ protected:
         remember();
     }
 
-    QString closedJournal()
-    {
-        return query(u"SELECT l.*, i.* FROM NORVA_FIS.LANCAMENTO_CONTABIL l JOIN NORVA_FIS.LANCAMENTO_CONTABIL_ITEM i "
-                     u"ON i.ID_LANCAMENTO = l.ID_LANCAMENTO WHERE l.DATA_LANCAMENTO < DATE '2025-01-01' "
-                     u"ORDER BY i.ID_LANCAMENTO_ITEM"_s);
-    }
-
     QHash<qint64, qint64> numbers(const QString& sql)
     {
         QHash<qint64, qint64> found;
@@ -138,7 +131,7 @@ protected:
                                      {{u"e"_s, highestEntry}});
         EXPECT_EQ(query(u"SELECT SITUACAO, LANCAMENTOS_REMOVIDOS, LANCAMENTOS_GERADOS, TOTAL_DEBITO, TOTAL_CREDITO, "
                         u"INC_DADOS_INVALIDOS + INC_EXERCICIO_ENCERRADO + INC_SEM_EXERCICIO + "
-                        u"INC_ALTERADO_APOS_ENCERRAMENTO + INC_JA_CONTABILIZADO + INC_CADASTRO "
+                        u"INC_ALTERADO_APOS_ENCERRAMENTO + INC_JA_CONTABILIZADO + INC_CADASTRO + INC_LANCAMENTO_REMOVIDO "
                         u"FROM NORVA_FIS.LOG_CONTABILIZACAO WHERE ID_LOG = (SELECT MAX(ID_LOG) "
                         u"FROM NORVA_FIS.LOG_CONTABILIZACAO)"_s),
                   u"CONTABILIZADO|%1|%2|%3"_s.arg(removed)

@@ -128,11 +128,17 @@ TEST_F(Posting, ARerunReplacesWhatTheScopePostedBefore)
     EXPECT_EQ(posted(), u"101;102;103"_s);
 
     // What changed since is judged anew: the sales account was deactivated.
+    // The entries it cannot post again are removed, and said so.
     exec(u"UPDATE NORVA_FIS.CONTA_CONTABIL SET ATIVA = 0 WHERE CODIGO_CONTA_CONTABIL = 9"_s);
     ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
     EXPECT_EQ(posted(), u"102"_s);
     EXPECT_EQ(inconsistencies(),
-              u"101|Conta de crédito 3.1.01.001 inativa.;103|Conta de crédito 3.1.01.001 inativa."_s);
+              u"101|Conta de crédito 3.1.01.001 inativa.;"
+              u"101|O lançamento 4 de 01/03/2025, valor 100,00, foi removido: o movimento não pôde ser contabilizado "
+              u"de novo (veja a inconsistência do movimento).;"
+              u"103|Conta de crédito 3.1.01.001 inativa.;"
+              u"103|O lançamento 6 de 31/03/2025, valor 40,00, foi removido: o movimento não pôde ser contabilizado "
+              u"de novo (veja a inconsistência do movimento)."_s);
     EXPECT_NE(journal(), first);
 }
 
@@ -205,7 +211,26 @@ TEST_F(Posting, OnlinePostingIsAllOrNothing)
     EXPECT_EQ(inconsistencies(), QString());
 }
 
-TEST_F(Posting, AMovementPostedWithOtherDataIsNotPostedTwice)
+// What the run did in its books (a removal, a move) is told, not refused:
+// otherwise an online company could never move an entry.
+TEST_F(Posting, AnOnlineCompanyPostsWhatItOnlyHasNoticesAbout)
+{
+    insert({401, 4, 0, 2, u"2025-03-02"_s, 15.0, Caixa, Vendas});
+    insert({402, 4, 0, 2, u"2025-03-03"_s, 16.0, Caixa, Vendas});
+    ASSERT_EQ(post(4, 0, marchFirst, marchLast), QString());
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET DATA_MOVIMENTO = DATE '2025-04-02' WHERE ID_INTEGRACAO_CONTABIL = 401"_s);
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET SITUACAO = 'C' WHERE ID_INTEGRACAO_CONTABIL = 402"_s);
+
+    ASSERT_EQ(post(4, 0, QDate(2025, 4, 1), QDate(2025, 4, 30)), QString());
+    EXPECT_EQ(query(u"SELECT ID_INTEGRACAO_CONTABIL, DATA_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL ORDER BY 1"_s),
+              u"401|2025-04-02 00:00:00;402|2025-03-03 00:00:00"_s);
+    ASSERT_EQ(post(4, 0, marchFirst, marchLast), QString());
+    EXPECT_EQ(posted(), u"401"_s);
+    EXPECT_EQ(query(u"SELECT ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO ORDER BY 1"_s),
+              u"401;402"_s);
+}
+
+TEST_F(Posting, AMovementReDatedIntoTheRunIsMovedThereAndTheMoveIsReported)
 {
     ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
     const QString entryOf101 =
@@ -214,14 +239,23 @@ TEST_F(Posting, AMovementPostedWithOtherDataIsNotPostedTwice)
          u"WHERE ID_INTEGRACAO_CONTABIL = 101"_s);
     insert({501, 1, 0, 3, u"2025-05-12"_s, 8.0, Caixa, Vendas});
 
-    // May posts what it can and says where the moved movement stands.
     ASSERT_EQ(post(1, 0, QDate(2025, 5, 1), QDate(2025, 5, 31)), QString());
     EXPECT_EQ(posted(), u"101;102;103;501"_s);
-    EXPECT_EQ(inconsistencies(), u"101|O movimento já foi contabilizado no lançamento "_s + entryOf101 +
-                                     u" de 01/03/2025 (empresa 1, matriz, origem 2), com empresa, filial, origem ou "
-                                     u"data diferentes das atuais. Contabilize de novo o período daquele lançamento "
-                                     u"para removê-lo e depois este."_s);
+    const QString movedTo =
+        query(u"SELECT ID_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_INTEGRACAO_CONTABIL = 101 "
+              u"AND DATA_LANCAMENTO = DATE '2025-05-10'"_s);
+    ASSERT_FALSE(movedTo.isEmpty());
+    EXPECT_EQ(inconsistencies(), u"101|O lançamento "_s + entryOf101 +
+                                     u" de 01/03/2025, valor 100,00, foi removido: o movimento passou para "
+                                     u"10/05/2025 (empresa 1, matriz, origem 2) e foi contabilizado de novo no "
+                                     u"lançamento "_s +
+                                     movedTo + u"."_s);
+    EXPECT_EQ(query(u"SELECT LANCAMENTOS_REMOVIDOS, LANCAMENTOS_GERADOS, INC_LANCAMENTO_REMOVIDO "
+                    u"FROM NORVA_FIS.LOG_CONTABILIZACAO ORDER BY ID_LOG DESC"_s)
+                  .section(u';', 0, 0),
+              u"1|2|1"_s);
 
+    // March has nothing of it left to say; May replaces it as its own.
     exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
     ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
     ASSERT_EQ(post(1, 0, QDate(2025, 5, 1), QDate(2025, 5, 31)), QString());
@@ -229,6 +263,127 @@ TEST_F(Posting, AMovementPostedWithOtherDataIsNotPostedTwice)
               u"2025-05-10 00:00:00"_s);
     EXPECT_EQ(inconsistencies(), QString());
 }
+
+// Where a run over the movement's old place finds its entry, and where the
+// movement went.
+struct RunAt {
+    double company;
+    double branchKey;
+    QDate first;
+    QDate last;
+    double origin = 0;
+};
+
+struct LeftScope {
+    const char* name;
+    const char16_t* change;    // an UPDATE of movement 102, posted on 15/03/2025
+    RunAt oldPlace;            // a run that finds its entry
+    const char16_t* report;    // after "O lançamento <number> de 15/03/2025, valor 250,50, "
+    bool removed;              // or the entry stays
+    RunAt newPlace;            // a run over where the movement now lies
+    const char16_t* entryThen;  // 102's entry after that run: company, branch, origin, date
+};
+
+const RunAt wholeMarch = {1, 0, {2025, 3, 1}, {2025, 3, 31}};
+
+const LeftScope leftScopes[] = {
+    {"re-dated", u"SET DATA_MOVIMENTO = DATE '2025-08-15'", wholeMarch,
+     u"foi removido: o movimento está agora em 15/08/2025 (empresa 1, matriz, origem 3) e será contabilizado "
+     u"quando aquele período for processado.",
+     true, {1, 0, {2025, 8, 1}, {2025, 8, 31}}, u"1|<null>|3|2025-08-15 00:00:00"},
+    {"moved to another company", u"SET CODIGO_EMPRESA = 3", wholeMarch,
+     u"foi removido: o movimento está agora em 15/03/2025 (empresa 3, matriz, origem 3) e será contabilizado "
+     u"quando aquele período for processado.",
+     true, {3, 0, {2025, 3, 1}, {2025, 3, 31}}, u"3|<null>|3|2025-03-15 00:00:00"},
+    {"moved to a branch", u"SET ID_FILIAL = 1", {1, 1, {2025, 3, 1}, {2025, 3, 31}},
+     u"foi removido: o movimento está agora em 15/03/2025 (empresa 1, filial 1, origem 3) e será contabilizado "
+     u"quando aquele período for processado.",
+     true, {1, 2, {2025, 3, 1}, {2025, 3, 31}}, u"1|1|3|2025-03-15 00:00:00"},
+    {"moved to another origin", u"SET ID_ORIGEM = 2", {1, 0, {2025, 3, 1}, {2025, 3, 31}, 3},
+     u"foi removido: o movimento está agora em 15/03/2025 (empresa 1, matriz, origem 2) e será contabilizado "
+     u"quando aquele período for processado.",
+     true, {1, 0, {2025, 3, 1}, {2025, 3, 31}, 2}, u"1|<null>|2|2025-03-15 00:00:00"},
+    {"cancelled", u"SET SITUACAO = 'C'", wholeMarch, u"foi removido: o movimento foi cancelado.", true, wholeMarch, u""},
+    {"re-dated into a closed year", u"SET DATA_MOVIMENTO = DATE '2024-12-20'", wholeMarch,
+     u"permanece: o movimento está agora em 20/12/2024 (empresa 1, matriz, origem 3), num período encerrado. O "
+     u"lançamento será movido quando o movimento puder ser contabilizado.",
+     false, {1, 0, {2024, 12, 1}, {2024, 12, 31}}, u"1|<null>|3|2025-03-15 00:00:00"},
+    {"re-dated where no fiscal year is", u"SET DATA_MOVIMENTO = DATE '2026-01-10'", wholeMarch,
+     u"permanece: o movimento está agora em 10/01/2026 (empresa 1, matriz, origem 3), num dia sem exercício "
+     u"configurado da empresa. O lançamento será movido quando o movimento puder ser contabilizado.",
+     false, {1, 0, {2026, 1, 1}, {2026, 1, 31}}, u"1|<null>|3|2025-03-15 00:00:00"},
+    {"moved to a company closed on its day", u"SET CODIGO_EMPRESA = 3, DATA_MOVIMENTO = DATE '2024-03-15'", wholeMarch,
+     u"permanece: o movimento está agora em 15/03/2024 (empresa 3, matriz, origem 3), num período encerrado. O "
+     u"lançamento será movido quando o movimento puder ser contabilizado.",
+     false, {3, 0, {2024, 3, 1}, {2024, 3, 31}}, u"1|<null>|3|2025-03-15 00:00:00"},
+};
+
+class PostingLeftScope : public Posting, public ::testing::WithParamInterface<LeftScope> {
+protected:
+    QString run(const RunAt& at)
+    {
+        exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
+        return post(at.company, at.branchKey, at.first, at.last, at.origin);
+    }
+
+    QString entryOf102()
+    {
+        return query(u"SELECT CODIGO_EMPRESA, ID_FILIAL, ID_ORIGEM, DATA_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL "
+                     u"WHERE ID_INTEGRACAO_CONTABIL = 102"_s);
+    }
+
+    QString rowsOf102()
+    {
+        return query(u"SELECT DESCRICAO_ERRO FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
+                     u"WHERE ID_INTEGRACAO_CONTABIL = 102"_s);
+    }
+
+    // The last run's removed entries and its rows for entries removed and not
+    // replaced.
+    QString lastRemovals()
+    {
+        return query(u"SELECT LANCAMENTOS_REMOVIDOS, INC_LANCAMENTO_REMOVIDO FROM NORVA_FIS.LOG_CONTABILIZACAO "
+                     u"WHERE ID_LOG = (SELECT MAX(ID_LOG) FROM NORVA_FIS.LOG_CONTABILIZACAO)"_s);
+    }
+
+    qint64 entries() { return query(u"SELECT COUNT(*) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s).toLongLong(); }
+    qint64 entriesAtOrBelow(const QString& number)
+    {
+        return query(u"SELECT COUNT(*) FROM NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_LANCAMENTO <= "_s + number)
+            .toLongLong();
+    }
+};
+
+TEST_P(PostingLeftScope, ItsEntryIsRemovedAndReportedOrStaysAndIsReportedByEveryRun)
+{
+    const LeftScope& c = GetParam();
+    ASSERT_EQ(post(1, 0, QDate(2025, 1, 1), QDate(2025, 12, 31)), QString());
+    const QString entry =
+        query(u"SELECT ID_LANCAMENTO FROM NORVA_FIS.LANCAMENTO_CONTABIL WHERE ID_INTEGRACAO_CONTABIL = 102"_s);
+    const QString report = u"O lançamento "_s + entry + u" de 15/03/2025, valor 250,50, "_s +
+                           QString::fromUtf16(c.report);
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL "_s + QString::fromUtf16(c.change) +
+         u" WHERE ID_INTEGRACAO_CONTABIL = 102"_s);
+
+    const qint64 before = entries();
+    const QString highest = query(u"SELECT MAX(ID_LANCAMENTO) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s);
+    ASSERT_EQ(run(c.oldPlace), QString());
+    EXPECT_EQ(rowsOf102(), report);
+    EXPECT_EQ(lastRemovals(), u"%1|%2"_s.arg(before - entriesAtOrBelow(highest)).arg(c.removed ? 1 : 0));
+    EXPECT_EQ(entryOf102().isEmpty(), c.removed);
+
+    ASSERT_EQ(run(c.newPlace), QString());
+    EXPECT_EQ(entryOf102(), QString::fromUtf16(c.entryThen));
+    // A kept entry is told by the runs of both places, until it can move.
+    EXPECT_EQ(rowsOf102(), c.removed ? QString() : report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Posting, PostingLeftScope, ::testing::ValuesIn(leftScopes), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
 
 // Posted while 2024 was still open, then 2024 was closed.
 class PostedInAClosedYear : public Posting {
@@ -249,13 +404,6 @@ protected:
     {
         exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = :c WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s,
              {{u"c"_s, inForce ? QVariant() : QVariant(QDate(2025, 1, 5))}});
-    }
-
-    QString closedJournal()
-    {
-        return query(u"SELECT l.*, i.* FROM NORVA_FIS.LANCAMENTO_CONTABIL l JOIN NORVA_FIS.LANCAMENTO_CONTABIL_ITEM i "
-                     u"ON i.ID_LANCAMENTO = l.ID_LANCAMENTO WHERE l.DATA_LANCAMENTO < DATE '2025-01-01' "
-                     u"ORDER BY i.ID_LANCAMENTO_ITEM"_s);
     }
 
     QString closedYear_;
@@ -306,7 +454,7 @@ const LateChange lateChanges[] = {
 
 class PostingLateChange : public PostedInAClosedYear, public ::testing::WithParamInterface<LateChange> {};
 
-TEST_P(PostingLateChange, IsReportedByARunTouchingTheClosedYearAndTheEntryStays)
+TEST_P(PostingLateChange, IsReportedByEveryRunOfTheCompanyAndTheEntryStays)
 {
     exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL "_s + QString::fromUtf16(GetParam().change) +
          u" WHERE ID_INTEGRACAO_CONTABIL = 201"_s);
@@ -318,7 +466,15 @@ TEST_P(PostingLateChange, IsReportedByARunTouchingTheClosedYearAndTheEntryStays)
                   u" de 10/06/2024 permanece como foi contabilizado.|201"_s);
     EXPECT_EQ(closedJournal(), closedYear_);
 
-    // A run that does not touch the closed year says nothing of it.
+    // A run that does not touch the closed year, of any branch or origin,
+    // says it as well, until the change is undone.
+    exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
+    ASSERT_EQ(post(1, 2, QDate(2025, 9, 1), QDate(2025, 9, 30), 4), QString());
+    EXPECT_EQ(query(u"SELECT ID_INTEGRACAO_CONTABIL FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s), u"201"_s);
+    EXPECT_EQ(closedJournal(), closedYear_);
+
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET VALOR = 5, SITUACAO = 'A', DATA_MOVIMENTO = DATE '2024-06-10', "
+         u"ID_ORIGEM = 2, CONTA_CREDITO = 9 WHERE ID_INTEGRACAO_CONTABIL = 201"_s);
     exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
     ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
     EXPECT_EQ(inconsistencies(), QString());
@@ -332,6 +488,66 @@ INSTANTIATE_TEST_SUITE_P(Posting, PostingLateChange, ::testing::ValuesIn(lateCha
                              std::erase(name, '\'');
                              return name;
                          });
+
+// What a closing covered stays closed whatever the fiscal years are made to
+// say later; the contradiction is reported, never acted on.
+struct YearEdit {
+    const char* name;
+    const char16_t* edit;
+    const char16_t* error;  // the configuration error's row
+};
+
+const char16_t* const meanwhile = u" Enquanto isso, os dias que um encerramento cobre continuam encerrados: nada é "
+                                  u"contabilizado nem removido neles.";
+
+const YearEdit yearEdits[] = {
+    {"the closed year shortened below its closing",
+     u"UPDATE NORVA_FIS.CONFIGURACAO_EXERCICIO SET DATA_FINAL = DATE '2024-11-30' WHERE ID_CONFIGURACAO_EXERCICIO = 14",
+     u"1|<null>|<null>|2024|2024-12-31 00:00:00|O encerramento do exercício 2024 (01/01/2024 a 30/11/2024) tem a "
+     u"data-base 31/12/2024, fora do exercício: corrija o cadastro dos exercícios."},
+    {"an open year laid over the closed one",
+     u"UPDATE NORVA_FIS.CONFIGURACAO_EXERCICIO SET DATA_INICIO = DATE '2024-12-01' WHERE ID_CONFIGURACAO_EXERCICIO = 15",
+     u"1|<null>|<null>|2024|2024-12-01 00:00:00|Os exercícios 2024 (01/01/2024 a 31/12/2024) e 2025 (01/12/2024 a "
+     u"31/12/2025) se sobrepõem: corrija o cadastro dos exercícios."},
+    {"the closed year moved away from its closing",
+     u"UPDATE NORVA_FIS.CONFIGURACAO_EXERCICIO SET DATA_INICIO = DATE '2023-01-01', DATA_FINAL = DATE '2023-12-31' "
+     u"WHERE ID_CONFIGURACAO_EXERCICIO = 14",
+     u"1|<null>|<null>|2024|2024-12-31 00:00:00|O encerramento do exercício 2024 (01/01/2023 a 31/12/2023) tem a "
+     u"data-base 31/12/2024, fora do exercício: corrija o cadastro dos exercícios."},
+};
+
+class PostingYearEdit : public Posting, public ::testing::WithParamInterface<YearEdit> {};
+
+TEST_P(PostingYearEdit, LeavesTheClosedEntriesAsTheyWereAndIsReported)
+{
+    // Four entries of December 2024, posted while the year was open.
+    for (qint64 id = 201; id <= 204; ++id)
+        insert({id, 1, 0, 2, QDate(2024, 12, int(id) - 195).toString(u"yyyy-MM-dd"_s), 5.0, Caixa, Vendas});
+    exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = SYSDATE WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
+    ASSERT_EQ(post(1, 0, QDate(2024, 12, 1), QDate(2024, 12, 31)), QString());
+    exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = NULL WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
+    const QString closed = closedJournal();
+    ASSERT_EQ(query(u"SELECT COUNT(*) FROM NORVA_FIS.LANCAMENTO_CONTABIL"_s), u"4"_s);
+
+    exec(QString::fromUtf16(GetParam().edit));
+    const QString error = QString::fromUtf16(GetParam().error) + QString::fromUtf16(meanwhile) + u"|<null>"_s;
+    for (const QDate last : {QDate(2024, 12, 30), QDate(2025, 3, 31)}) {
+        exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
+        ASSERT_EQ(post(1, 0, QDate(2024, 12, 1), last), QString());
+        EXPECT_EQ(closedJournal(), closed) << qPrintable(last.toString(Qt::ISODate));
+        EXPECT_EQ(query(u"SELECT * FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s), error);
+        EXPECT_EQ(query(u"SELECT LANCAMENTOS_REMOVIDOS FROM NORVA_FIS.LOG_CONTABILIZACAO "
+                        u"WHERE ID_LOG = (SELECT MAX(ID_LOG) FROM NORVA_FIS.LOG_CONTABILIZACAO)"_s),
+                  u"0"_s);
+    }
+    EXPECT_EQ(posted(), u"101;102;103;105;201;202;203;204"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Posting, PostingYearEdit, ::testing::ValuesIn(yearEdits), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
 
 TEST_F(Posting, ADayOutsideEveryFiscalYearIsReportedNotPosted)
 {

@@ -1,9 +1,13 @@
 // The posting procedure's run log: one row per committed, failed or stopped
 // run, holding what the run did as the journal tells it.
 #include <QDate>
+#include <QDateTime>
+#include <chrono>
+#include <thread>
 
 #include "PostingFixture.h"
 #include "RawFile.h"
+#include "norva/engine/Routines.h"
 #include "norva/suite/RunLog.h"
 
 using namespace norva;
@@ -32,7 +36,7 @@ protected:
     QString inconsistencyCounts()
     {
         return query(u"SELECT INC_DADOS_INVALIDOS, INC_EXERCICIO_ENCERRADO, INC_SEM_EXERCICIO, "
-                     u"INC_ALTERADO_APOS_ENCERRAMENTO, INC_JA_CONTABILIZADO, INC_CADASTRO "
+                     u"INC_ALTERADO_APOS_ENCERRAMENTO, INC_JA_CONTABILIZADO, INC_CADASTRO, INC_LANCAMENTO_REMOVIDO "
                      u"FROM NORVA_FIS.LOG_CONTABILIZACAO ORDER BY ID_LOG"_s);
     }
 
@@ -73,20 +77,24 @@ TEST_F(RunLog, CountsTheInconsistenciesByKind)
     ASSERT_EQ(writeAroundTheEngine(path_, u"UPDATE \"NORVA_FIS.INTEGRACAO_CONTABIL\" SET VALOR = 'abc' "
                                            u"WHERE ID_INTEGRACAO_CONTABIL = 204"_s),
               QString());
-    // 205 posted in 2024 while it was open, then its value changed; 103 posted
-    // at branch 1, then moved to the head office.
+    // 205 posted in 2024 while it was open, then its value changed; 206 too,
+    // then re-dated into 2025; 103 posted at branch 1, then moved to the head
+    // office, where the run moves its entry.
     insert({205, 1, 0, 2, u"2024-06-10"_s, 5.0, Caixa, Vendas});
+    insert({206, 1, 0, 2, u"2024-06-11"_s, 5.0, Caixa, Vendas});
     exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = SYSDATE WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
     ASSERT_EQ(post(1, 0, QDate(2024, 6, 1), QDate(2024, 6, 30)), QString());
     exec(u"UPDATE NORVA_FIS.ENCERRAMENTO_EXERCICIO SET DATA_CANCELAMENTO = NULL WHERE ID_ENCERRAMENTO_EXERCICIO = 1"_s);
     exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET VALOR = 6 WHERE ID_INTEGRACAO_CONTABIL = 205"_s);
+    exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET DATA_MOVIMENTO = DATE '2025-03-25' "
+         u"WHERE ID_INTEGRACAO_CONTABIL = 206"_s);
     ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
     exec(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET ID_FILIAL = NULL WHERE ID_INTEGRACAO_CONTABIL = 103"_s);
     exec(u"DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s);
 
     ASSERT_EQ(post(1, 1, QDate(2024, 12, 1), QDate(2026, 1, 31)), QString());
-    EXPECT_EQ(inconsistencyCounts().split(u';').last(), u"1|1|1|1|1|1"_s);
-    EXPECT_EQ(query(u"SELECT COUNT(*) FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s), u"6"_s);
+    EXPECT_EQ(inconsistencyCounts().split(u';').last(), u"1|1|1|1|1|1|1"_s);
+    EXPECT_EQ(query(u"SELECT COUNT(*) FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO"_s), u"7"_s);
 }
 
 TEST_F(RunLog, AFailedRunIsLoggedAfterItsBlockIsRolledBack)
@@ -112,6 +120,29 @@ TEST_F(RunLog, AFailedRunOutlivesTheRollbackOfItsCallersTransaction)
               u"100"_s);
 }
 
+// Another session takes the file right after the failure and keeps it
+// longer than a statement's usual wait: the row waits for it, says so, and is
+// written once the file is free.
+TEST_F(RunLog, AFailedRunsRowWaitsAsLongAsAnotherSessionWrites)
+{
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+    auto other = engine::Connection::open(path_, engine::Session::create());
+    other->beginTransaction();
+    other->execute(u"UPDATE NORVA_FIS.INTEGRACAO_CONTABIL SET VALOR = VALOR WHERE ID_INTEGRACAO_CONTABIL = 101"_s);
+    // The procedure itself, outside a block, fails on reading its arguments
+    // and so never needs the file that the other session holds.
+    const auto generate = engine::Routines::find(u"NORVA_FIS.PKG_CONTABILIZACAO.GERA_CONTABILIZACAO"_s);
+    ASSERT_TRUE(generate);
+    EXPECT_THROW(generate->body(*db_, {99, 0, marchFirst, marchLast, 0}), engine::OracleError);
+    std::this_thread::sleep_for(std::chrono::seconds(11));
+    other->commit();
+    EXPECT_EQ(log(u"CODIGO_EMPRESA, SITUACAO"_s), u"99|FALHOU"_s);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings.filter(u"waits for another session's writing"_s).size(), 1) << warnings.join(u'\n').toStdString();
+}
+
 TEST_F(RunLog, ArgumentsThatAreNoNumberOrDateAreLoggedAsNull)
 {
     EXPECT_FALSE(runBlock(u"BEGIN norva_fis.pkg_contabilizacao.gera_contabilizacao('um', 0, :i, :l, 2); END;"_s,
@@ -128,7 +159,7 @@ TEST_F(RunLog, AStoppedOnlineRunLogsWhatItFoundAndNothingPosted)
     EXPECT_TRUE(post(4, 0, marchFirst, marchLast).startsWith(u"ORA-20002: CTB_ONLINE"_s));
     EXPECT_EQ(log(u"CODIGO_EMPRESA, SITUACAO"_s), u"4|INTERROMPIDO"_s);
     EXPECT_EQ(counts(), u"0|0|0|0|0"_s);
-    EXPECT_EQ(inconsistencyCounts(), u"0|0|0|0|0|1"_s);
+    EXPECT_EQ(inconsistencyCounts(), u"0|0|0|0|0|1|0"_s);
 }
 
 TEST_F(RunLog, ARolledBackSimulationLeavesNoRow)
@@ -137,6 +168,53 @@ TEST_F(RunLog, ARolledBackSimulationLeavesNoRow)
     ASSERT_EQ(post(1, 0, marchFirst, marchLast), QString());
     db_->rollback();
     EXPECT_EQ(log(), QString());
+}
+
+// A simulation says so through the session's action (Oracle's application
+// info); its failure is rolled back with it, and no row tells of it.
+TEST_F(RunLog, ASimulationLeavesNoRowEvenWhenItFails)
+{
+    const auto setAction = [this](const QVariant& action) {
+        return runBlock(u"BEGIN DBMS_APPLICATION_INFO.SET_ACTION(:a); END;"_s, {{u"a"_s, action}});
+    };
+    ASSERT_EQ(setAction(u"SIMULACAO"_s), QString());
+    db_->beginTransaction();
+    EXPECT_FALSE(post(99, 0, marchFirst, marchLast).isEmpty());
+    db_->rollback();
+    EXPECT_EQ(log(u"SITUACAO"_s), QString());
+
+    ASSERT_EQ(setAction(QVariant()), QString());
+    EXPECT_FALSE(post(99, 0, marchFirst, marchLast).isEmpty());
+    EXPECT_EQ(log(u"SITUACAO"_s), u"FALHOU"_s);
+}
+
+// A caller whose pre-check stopped the run before the procedure has the row
+// written for it, with what the pre-check left counted under its kind.
+TEST_F(RunLog, ARunStoppedByACallersPreCheckIsLogged)
+{
+    const QString stop = u"BEGIN norva_fis.pkg_contabilizacao.registra_interrupcao(:e, :f, :i, :l, :o, :inicio, :m); "
+                         u"COMMIT; END;"_s;
+    const auto binds = [&](const QString& reason) {
+        return QVariantHash{{u"e"_s, 1},
+                            {u"f"_s, 0},
+                            {u"i"_s, marchFirst},
+                            {u"l"_s, marchLast.startOfDay()},
+                            {u"o"_s, 0},
+                            {u"inicio"_s, QDateTime(marchFirst, QTime(8, 30))},
+                            {u"m"_s, reason}};
+    };
+    exec(u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DESCRICAO_ERRO) VALUES (1, 'x')"_s);
+    ASSERT_EQ(runBlock(stop, binds(u"ENCERRAMENTO"_s)), QString());
+    exec(u"INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA, DESCRICAO_ERRO) VALUES (1, 'y')"_s);
+    ASSERT_EQ(runBlock(stop, binds(u"estrutura"_s)), QString());
+    EXPECT_EQ(log(u"CODIGO_EMPRESA, DATA_INICIAL, DATA_FINAL, INICIO, SITUACAO, MENSAGEM"_s),
+              u"1|2025-03-01 00:00:00|2025-03-31 00:00:00|2025-03-01 08:30:00|INTERROMPIDO|"
+              u"Interrompida antes da contabilização: há um encerramento de exercício no período.;"
+              u"1|2025-03-01 00:00:00|2025-03-31 00:00:00|2025-03-01 08:30:00|INTERROMPIDO|"
+              u"Interrompida antes da contabilização: há contas com estrutura inválida."_s);
+    EXPECT_EQ(inconsistencyCounts(), u"0|1|0|0|0|0;0|0|0|0|0|2"_s);
+    EXPECT_EQ(counts(), u"0|0|0|0|0;0|0|0|0|0"_s);
+    EXPECT_TRUE(runBlock(stop, binds(u"OUTRO"_s)).startsWith(u"ORA-20001: Motivo de interrupção desconhecido"_s));
 }
 
 TEST_F(RunLog, RunsAreLoggedUnderTheSessionsUser)

@@ -56,6 +56,26 @@ const Spoiled spoiled[] = {
      u"caracteres.|201"},
     {"a history longer than its column", u"HISTORICO = printf('%.201c', 'H')",
      u"1|201|NF-E|DOC201|2025-03-20 00:00:00|O histórico do movimento tem mais de 200 caracteres.|201"},
+    // Rounded into the journal, these would fail its check (VALOR > 0) or
+    // overflow its column, and stop the whole run; a fraction of a cent is
+    // never rounded away unseen.
+    {"a value below a cent", u"VALOR = 0.004",
+     u"1|201|NF-E|DOC201|2025-03-20 00:00:00|O valor do movimento (0.004) tem frações de centavo.|201"},
+    {"a value with a fraction of a cent", u"VALOR = 10.004",
+     u"1|201|NF-E|DOC201|2025-03-20 00:00:00|O valor do movimento (10.004) tem frações de centavo.|201"},
+    {"a value that rounds beyond its column", u"VALOR = 9999999999999.996",
+     u"1|201|NF-E|DOC201|2025-03-20 00:00:00|O valor do movimento (9999999999999.996) tem frações de centavo.|201"},
+    // The description quotes a long value only in part, so that it fits its
+    // own column.
+    {"a long text in the date", u"DATA_MOVIMENTO = printf('%.5000c', 'z')",
+     u"1|201|NF-E|DOC201|<null>|A data do movimento (zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz... (5000 caracteres)) "
+     u"é inválida.|201"},
+    {"a long text in the value", u"VALOR = printf('%.5000c', 'x')",
+     u"1|201|NF-E|DOC201|2025-03-20 00:00:00|O valor do movimento (xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... "
+     u"(5000 caracteres)) não é um número de até 13 dígitos inteiros.|201"},
+    {"a long text in an account", u"CONTA_DEBITO = printf('%.5000c', 'x')",
+     u"1|201|NF-E|DOC201|2025-03-20 00:00:00|Conta de débito xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... "
+     u"(5000 caracteres) não cadastrada.|201"},
     {"an unknown situation", u"SITUACAO = 'X'",
      u"1|201|NF-E|DOC201|2025-03-20 00:00:00|A situação do movimento (X) não é A nem C.|201"},
     {"several at once", u"DATA_MOVIMENTO = 'zzz', VALOR = 'abc'",

@@ -1,9 +1,12 @@
 #include "core/Catalog.h"
 
-#include <QMessageAuthenticationCode>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
+#include <algorithm>
+
+#include "core/CatalogQuery.h"
 #include "core/Native.h"
 #include "norva/engine/Errors.h"
 #include "sql/QuotedNames.h"
@@ -19,16 +22,71 @@ constexpr int digestIterations = 20000;
 // cost grows with the password's length.
 constexpr qsizetype longestPassword = 30;
 
+// HMAC-SHA256 with the key's two padded blocks made once (RFC 2104). Done
+// here rather than by Qt's message authentication code, which pads a copy of
+// the key in every call and frees it unwiped: the password must not stay in
+// memory after its check.
+class KeyedHash {
+public:
+    explicit KeyedHash(QByteArray key)
+    {
+        if (key.size() > blockSize) {
+            QByteArray hashed = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+            wipe(key);
+            key = hashed;
+        }
+        inner_.fill('\x36', blockSize);
+        outer_.fill('\x5c', blockSize);
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            inner_[i] = char(inner_[i] ^ key[i]);
+            outer_[i] = char(outer_[i] ^ key[i]);
+        }
+        wipe(key);
+    }
+    ~KeyedHash()
+    {
+        wipe(inner_);
+        wipe(outer_);
+    }
+    KeyedHash(const KeyedHash&) = delete;
+    KeyedHash& operator=(const KeyedHash&) = delete;
+
+    QByteArray operator()(const QByteArray& message)
+    {
+        hash_.reset();
+        hash_.addData(inner_);
+        hash_.addData(message);
+        const QByteArray innerDigest = hash_.result();
+        hash_.reset();
+        hash_.addData(outer_);
+        hash_.addData(innerDigest);
+        return hash_.result();
+    }
+
+private:
+    static constexpr qsizetype blockSize = 64;
+
+    static void wipe(QByteArray& bytes)
+    {
+        if (bytes.isDetached())
+            std::fill_n(bytes.data(), bytes.size(), '\0');
+        bytes = QByteArray();
+    }
+
+    QByteArray inner_;
+    QByteArray outer_;
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+};
+
 // PBKDF2-HMAC-SHA256 with one output block: passwords are kept only as salted,
 // slow digests, never as text.
 QByteArray digest(const QString& password, const QByteArray& salt)
 {
-    const QByteArray key = password.toUtf8();
-    QByteArray u = QMessageAuthenticationCode::hash(salt + QByteArray("\x00\x00\x00\x01", 4), key,
-                                                    QCryptographicHash::Sha256);
+    KeyedHash hmac(password.toUtf8());
+    QByteArray u = hmac(salt + QByteArray("\x00\x00\x00\x01", 4));
     QByteArray result = u;
     for (int i = 1; i < digestIterations; ++i) {
-        u = QMessageAuthenticationCode::hash(u, key, QCryptographicHash::Sha256);
+        u = hmac(u);
         for (int k = 0; k < result.size(); ++k)
             result[k] = char(result[k] ^ u[k]);
     }
@@ -44,48 +102,6 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
         difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
 }
-
-class Query {
-public:
-    Query(sqlite3* db, const char* sql) : db_(db)
-    {
-        native::check(db, sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr));
-    }
-    ~Query() { sqlite3_finalize(statement_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    Query& bind(int index, const QString& text)
-    {
-        native::bind(statement_, index, text);
-        return *this;
-    }
-    Query& bind(int index, const QByteArray& bytes)
-    {
-        native::bind(statement_, index, bytes);
-        return *this;
-    }
-    bool step()
-    {
-        const int rc = sqlite3_step(statement_);
-        native::check(db_, rc);
-        return rc == SQLITE_ROW;
-    }
-    QString text(int column) const
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
-                                 sqlite3_column_bytes(statement_, column));
-    }
-    QByteArray bytes(int column) const
-    {
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement_, column)),
-                          sqlite3_column_bytes(statement_, column));
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
-};
 
 bool hasTable(sqlite3* db, const char* name)
 {
@@ -166,6 +182,17 @@ std::vector<Object> objects(sqlite3* db)
                                                             : Object::Kind::Table;
         found.push_back({sql::decodedName(name), kind});
     }
+    return found;
+}
+
+std::vector<Column> columns(sqlite3* db, const QString& storedName)
+{
+    std::vector<Column> found;
+    Query query(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1) ORDER BY cid");
+    query.bind(1, storedName);
+    while (query.step())
+        found.push_back({sql::decodedName(query.text(0)), query.text(1), query.text(2) == u"1", query.text(3),
+                         query.text(4).toInt()});
     return found;
 }
 

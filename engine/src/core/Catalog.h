@@ -31,6 +31,18 @@ struct Object {
 // tables and SQLite's count as system tables.
 std::vector<Object> objects(sqlite3* db);
 
+// A column of a table or view as its definition gives it, in column order.
+struct Column {
+    QString name;
+    QString declaredType;
+    bool notNull = false;
+    QString defaultText;  // the DEFAULT expression as written; empty for none
+    int keyPosition = 0;  // 1-based position in the primary key, 0 outside it
+};
+// The columns of the table or view stored under `storedName` (SQLite's
+// spelling); empty when there is none.
+std::vector<Column> columns(sqlite3* db, const QString& storedName);
+
 // Routine modules that the file's procedures live in.
 void addModule(sqlite3* db, const QString& name);
 QStringList modules(sqlite3* db);

@@ -105,6 +105,28 @@ QString tableOf(const QString& definition)
 
 }  // namespace
 
+namespace {
+
+void dropRules(sqlite3* db, const QString& schema, const QString& table)
+{
+    for (const QString& trigger : {u"NORVA$COLUMNS_INSERT$"_s, u"NORVA$COLUMNS_UPDATE$"_s})
+        native::run(db, (u"DROP TRIGGER IF EXISTS "_s + schema + u'.' + quoted(trigger + table)).toUtf8().constData());
+}
+
+}  // namespace
+
+bool suspend(sqlite3* db, const QString& definition)
+{
+    if (!definition.startsWith(u"ALTER"_s, Qt::CaseInsensitive))
+        return false;
+    const QString table = tableOf(definition);
+    if (table.isEmpty())
+        return false;
+    if (const QString schema = schemaOf(db, table); !schema.isEmpty())
+        dropRules(db, schema, table);
+    return true;
+}
+
 void enforce(sqlite3* db, const QString& definition)
 {
     // Every statement passes here; most are no definition at all.
@@ -116,10 +138,9 @@ void enforce(sqlite3* db, const QString& definition)
     const QString schema = schemaOf(db, table);
     if (schema.isEmpty())
         return;
+    dropRules(db, schema, table);
     const QString onInsert = quoted(u"NORVA$COLUMNS_INSERT$"_s + table);
     const QString onUpdate = quoted(u"NORVA$COLUMNS_UPDATE$"_s + table);
-    native::run(db, (u"DROP TRIGGER IF EXISTS "_s + schema + u'.' + onInsert).toUtf8().constData());
-    native::run(db, (u"DROP TRIGGER IF EXISTS "_s + schema + u'.' + onUpdate).toUtf8().constData());
     const QList<Column> columns = ruledColumns(db, schema, table);
     if (columns.isEmpty())
         return;

@@ -4,15 +4,18 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
+#include <utility>
 #include <sqlite3.h>
 
 #include <algorithm>
 
+#include "core/ApplicationInfo.h"
 #include "core/Catalog.h"
 #include "core/ConnectionState.h"
 #include "core/ColumnRules.h"
 #include "core/Modules.h"
 #include "core/Native.h"
+#include "core/WriterWaits.h"
 #include "functions/OracleFunctions.h"
 #include "norva/engine/DatabaseFiles.h"
 #include "norva/engine/Errors.h"
@@ -133,6 +136,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
         throw OracleError(27047, u"unable to read the header block of file %1: the file is empty"_s.arg(path));
     if (options.create && !file.exists())
         removeStaleCompanions(path);
+    registerApplicationInfo();
     platform::applyFileSystemRules();
     const Access access = accessTo(file);
     sqlite3* db = nullptr;
@@ -150,7 +154,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
     try {
         // Before anything reads the file: even the journal mode below waits
         // for a session that holds the file, rather than failing at once.
-        sqlite3_busy_timeout(db, 10000);
+        connection->state_->waits = std::make_unique<WriterWaits>(db);
         sqlite3_extended_result_codes(db, 1);
         // A double-quoted name is always an identifier, as in Oracle: an
         // unknown one is an error, never a string literal.
@@ -164,6 +168,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, std::shared_pt
         registerOracleFunctions(db);
         sqlite3_create_function_v2(db, "USER", 0, SQLITE_UTF8, connection.get(), currentUser, nullptr, nullptr,
                                    nullptr);
+        connection->state_->sequences.registerFunctions(db);
         native::run(db, "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY");
         connection->state_->createSessionTables();
         for (const QString& module : catalog::modules(db))
@@ -217,6 +222,26 @@ void Connection::setPackageVariable(const QString& name, const QVariant& value)
 QString Connection::enabledRole() const
 {
     return state_->enabledRole;
+}
+
+void Connection::setWaitObserver(WaitObserver observer)
+{
+    if (state_->waits)
+        state_->waits->setObserver(std::move(observer));
+}
+
+void Connection::enableOutput(bool enabled)
+{
+    state_->outputEnabled = enabled;
+    if (!enabled) {
+        state_->output.clear();
+        state_->outputLine.clear();
+    }
+}
+
+QStringList Connection::takeOutput()
+{
+    return std::exchange(state_->output, {});
 }
 
 std::shared_ptr<const Program> Connection::compile(const QString& sql)
@@ -283,6 +308,7 @@ ConnectionState::ConnectionState(Connection& owner, QString path, std::shared_pt
     : path(std::move(path)),
       session(std::move(session)),
       user(std::move(user)),
+      sequences(this->path),
       owner_(owner),
       db_(db),
       programs_(std::make_unique<ProgramCache>())
@@ -298,6 +324,7 @@ void ConnectionState::close()
 {
     if (!db_)
         return;
+    waits.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     programs_->clear();

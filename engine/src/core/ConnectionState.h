@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
+
+#include "core/Sequences.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,6 +19,7 @@ class Connection;
 class Program;
 class ProgramCache;
 class Session;
+class WriterWaits;
 
 // What a Connection holds behind its public face: the native connection and
 // the session's state, with the operations on them that the statements
@@ -65,6 +69,13 @@ public:
     const QString user;
     QHash<QString, QVariant> packageState;
     QString enabledRole;
+    // How statements wait for another session's writing; null once closed.
+    std::unique_ptr<WriterWaits> waits;
+    // DBMS_OUTPUT: what blocks wrote while it was enabled, until taken.
+    bool outputEnabled = false;
+    QStringList output;
+    QString outputLine;  // PUT's text not yet ended by a new line
+    Sequences sequences;
 
 private:
     void registerRoutines();

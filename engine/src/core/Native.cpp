@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <limits>
 #include <sqlite3.h>
 
+#include "core/WriterWaits.h"
 #include "norva/engine/Values.h"
 #include "sql/QuotedNames.h"
 
@@ -33,10 +35,19 @@ NativeValue toNative(const QVariant& value)
         n.kind = NativeValue::Kind::Real;
         n.real = value.toDouble();
         return n;
+    case QMetaType::ULongLong:
+        // Beyond qint64 it would wrap to a negative integer.
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max())) {
+            n.kind = NativeValue::Kind::Real;
+            n.real = value.toDouble();
+            return n;
+        }
+        n.kind = NativeValue::Kind::Integer;
+        n.integer = value.toLongLong();
+        return n;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Long:
     case QMetaType::Short:
     case QMetaType::Bool:
@@ -48,6 +59,14 @@ NativeValue toNative(const QVariant& value)
             return n;
         n.kind = NativeValue::Kind::Text;
         n.bytes = dateTextUtf8(value.toDate(), QTime(0, 0));
+        return n;
+    case QMetaType::QTime:
+        // A time alone is a DATE on the first day of the current month, as
+        // Oracle completes a date given without its day.
+        if (!value.toTime().isValid())
+            return n;
+        n.kind = NativeValue::Kind::Text;
+        n.bytes = dateTextUtf8(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1), value.toTime());
         return n;
     case QMetaType::QDateTime:
         if (!value.toDateTime().isValid())
@@ -193,6 +212,8 @@ OracleError error(sqlite3* db, int resultCode)
         return OracleError(m.captured(1).toInt(), m.captured(2));
 
     const int primary = resultCode & 0xff;
+    if (primary == SQLITE_BUSY && db && WriterWaits::cancelledOn(db))
+        return OracleError(ora::UserCancel, u"user requested cancel of current operation"_s);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return OracleError(ora::ResourceBusy, u"resource busy and acquire with NOWAIT specified or timeout expired"_s);
     if (primary == SQLITE_CANTOPEN)
@@ -215,6 +236,7 @@ OracleError error(sqlite3* db, int resultCode)
         {"^no such table: (.*)$", ora::TableOrViewMissing, "table or view does not exist"},
         {"^no such view: (.*)$", ora::TableOrViewMissing, "table or view does not exist"},
         {"^no such column: (.*)$", ora::InvalidIdentifier, "%1: invalid identifier"},
+        {"^table .* has no column named (.*)$", ora::InvalidIdentifier, "%1: invalid identifier"},
         {"^no such function: (.*)$", ora::InvalidIdentifier, "%1: invalid identifier"},
         {"^wrong number of arguments to function (.*)\\(\\)$", 909, "invalid number of arguments"},
         {"^UNIQUE constraint failed: ([^.]*(?:\\.[^.]*)?)\\..*$", ora::UniqueConstraint, "unique constraint (%1) violated"},

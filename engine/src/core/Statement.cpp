@@ -7,10 +7,11 @@
 #include "core/ColumnRules.h"
 #include "core/ConnectionState.h"
 #include "core/Native.h"
+#include "core/Sequences.h"
 #include "core/WholeStatementUpdate.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
-#include "norva/engine/Routines.h"
+#include "plsql/Interpreter.h"
 #include "sql/Program.h"
 #include "sql/QuotedNames.h"
 
@@ -39,38 +40,6 @@ void bindSlots(sqlite3_stmt* statement, const sql::CompiledSql& sql, const std::
         native::bind(statement, int(k) + 1, values[size_t(sql.valueIndexes[k])]);
 }
 
-// A statement that failed: Oracle's error for it, or, for an UPDATE whose
-// unique keys clashed only while its rows changed one by one, the number of
-// rows it changes when run as one step.
-qint64 afterFailure(sqlite3* db, sqlite3_stmt* statement, int resultCode, const sql::CompiledSql& sql,
-                    const std::vector<QVariant>& values)
-{
-    OracleError failure = constraints::withForeignKeyCause(db, sql.text, native::error(db, resultCode));
-    sqlite3_reset(statement);
-    if (sql.update && constraints::isUniqueFailure(resultCode)) {
-        const auto bind = [&](sqlite3_stmt* s) { bindSlots(s, sql, values); };
-        if (const auto changed = constraints::updateAsOneStep(db, *sql.update, bind))
-            return *changed;
-    }
-    throw failure;
-}
-
-// Errors of a statement inside a block carry Oracle's PL/SQL framing: what
-// the compiler refuses as ORA-06550 with the statement's position, what fails
-// while running with the line of the block where it happened.
-OracleError inBlock(const OracleError& e, const BlockStep& step)
-{
-    const bool compileTime = step.kind == BlockStep::Kind::Sql &&
-                             (e.code() == ora::TableOrViewMissing || e.code() == ora::InvalidIdentifier ||
-                              e.code() == ora::CommandNotEnded || e.code() == ora::MissingExpression);
-    if (compileTime) {
-        const QString where = u"line %1, column %2:\n"_s.arg(step.position.line).arg(step.position.column);
-        return OracleError(ora::PlsqlCompilation, where + u"PL/SQL: "_s + e.text() + u"\nORA-06550: "_s + where +
-                                                      u"PL/SQL: SQL Statement ignored"_s);
-    }
-    return OracleError(e.code(), e.message() + u"\nORA-06512: at line %1"_s.arg(step.position.line));
-}
-
 }  // namespace
 
 Statement::Statement(std::shared_ptr<Connection> connection, const QString& sql)
@@ -82,6 +51,13 @@ Statement::Statement(std::shared_ptr<Connection> connection, const QString& sql)
 
 Statement::~Statement()
 {
+    // A role statement's program is its own (never cached); its password,
+    // which shares its characters with the compiled token, is wiped with it.
+    if ((program_->kind == Program::Kind::SetRole || program_->kind == Program::Kind::CreateRole) &&
+        program_.use_count() == 1 && program_->password.data_ptr().isMutable()) {
+        const QString& password = program_->password;
+        std::fill_n(const_cast<QChar*>(password.constData()), password.capacity(), QChar(u'\0'));
+    }
     sqlite3_finalize(native_);
     for (sqlite3_stmt* s : stepNatives_)
         sqlite3_finalize(s);
@@ -152,6 +128,12 @@ void Statement::execute()
     case Program::Kind::CreateIndex:
         connection_->state_->createIndex(program_->name, program_->table, program_->sql.text);
         return;
+    case Program::Kind::CreateSequence:
+        Sequences::create(connection_->state_->native(), program_->sequence);
+        return;
+    case Program::Kind::DropSequence:
+        Sequences::drop(connection_->state_->native(), program_->name);
+        return;
     }
 }
 
@@ -161,6 +143,7 @@ void Statement::runQuery()
         native_ = connection_->state_->prepareStatement(program_->sql.text);
     bindSlots(native_, program_->sql, values_);
     sqlite3* db = connection_->state_->native();
+    const bool alters = columns::suspend(db, program_->sql.text);
     const int rc = sqlite3_step(native_);
     if (rc == SQLITE_ROW) {
         pendingRow_ = true;
@@ -168,8 +151,15 @@ void Statement::runQuery()
         return;
     }
     if (rc != SQLITE_DONE) {
-        rowsAffected_ = afterFailure(db, native_, rc, program_->sql, values_);
-        return;
+        try {
+            const auto rebind = [this](sqlite3_stmt* s) { bindSlots(s, program_->sql, values_); };
+            rowsAffected_ = constraints::afterFailure(db, native_, rc, program_->sql, rebind);
+            return;
+        } catch (const OracleError&) {
+            if (alters)
+                columns::enforce(db, program_->sql.text);
+            throw;
+        }
     }
     rowsAffected_ = sqlite3_changes64(db);
     sqlite3_reset(native_);
@@ -178,80 +168,17 @@ void Statement::runQuery()
 
 void Statement::runBlock()
 {
-    const auto& steps = program_->steps;
-    if (stepNatives_.size() != steps.size())
-        stepNatives_.assign(steps.size(), nullptr);
     connection_->state_->openBlock(program_->writes);
-    const BlockStep* current = nullptr;
     try {
-        for (size_t i = 0; i < steps.size(); ++i) {
-            current = &steps[i];
-            switch (current->kind) {
-            case BlockStep::Kind::Nothing:
-                break;
-            case BlockStep::Kind::Commit:
-                connection_->state_->setBlockWrites(restWrites(i));
-                connection_->commit();
-                break;
-            case BlockStep::Kind::Rollback:
-                connection_->state_->setBlockWrites(restWrites(i));
-                connection_->rollback();
-                break;
-            case BlockStep::Kind::Sql:
-                rowsAffected_ += runStep(i, nullptr);
-                break;
-            case BlockStep::Kind::Call: {
-                QVariantList arguments;
-                if (!current->sql.text.isEmpty())
-                    runStep(i, &arguments);
-                const auto routine = Routines::find(current->routine);
-                if (!routine)
-                    throw OracleError(ora::PlsqlCompilation,
-                                      u"PLS-00201: identifier '%1' must be declared"_s.arg(current->routine));
-                routine->body(*connection_, arguments);
-                break;
-            }
-            }
-        }
-    } catch (const OracleError& e) {
+        rowsAffected_ = plsql::run(*connection_, *connection_->state_, *program_->block, values_, stepNatives_);
+    } catch (const OracleError&) {
         connection_->state_->closeBlock(false);
-        throw inBlock(e, *current);
+        throw;
     } catch (const std::exception& e) {
         connection_->state_->closeBlock(false);
-        throw inBlock(OracleError(ora::InternalError, QString::fromUtf8(e.what())), *current);
+        throw OracleError(ora::InternalError, QString::fromUtf8(e.what()));
     }
     connection_->state_->closeBlock(true);
-}
-
-// Whether a step after `index` may change the database file: after a commit,
-// only then does the block need the write lock again.
-bool Statement::restWrites(size_t index) const
-{
-    const auto& steps = program_->steps;
-    return std::any_of(steps.begin() + qsizetype(index) + 1, steps.end(), [](const BlockStep& s) { return s.writes; });
-}
-
-// Runs one statement of a block to its end; with `row`, collects the values of
-// its single row (a call's arguments). Returns the rows it changed.
-qint64 Statement::runStep(size_t index, QVariantList* row)
-{
-    const sql::CompiledSql& sql = program_->steps[index].sql;
-    sqlite3_stmt*& statement = stepNatives_[index];
-    if (!statement)
-        statement = connection_->state_->prepareStatement(sql.text);
-    bindSlots(statement, sql, values_);
-    sqlite3* db = connection_->state_->native();
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (row && row->isEmpty()) {
-            for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                row->append(native::column(statement, c));
-        }
-    }
-    if (rc != SQLITE_DONE)
-        return afterFailure(db, statement, rc, sql, values_);
-    sqlite3_reset(statement);
-    return sqlite3_changes64(db);
 }
 
 bool Statement::next()
@@ -282,21 +209,15 @@ QString Statement::columnName(int column) const
     return sql::decodedName(QString::fromUtf8(sqlite3_column_name(native_, column)));
 }
 
-QMetaType Statement::columnType(int column) const
+QByteArray Statement::declaredType(int column) const
 {
-    const char* declared = native_ ? sqlite3_column_decltype(native_, column) : nullptr;
-    if (!declared)
-        return QMetaType();
-    const QByteArray type = QByteArray(declared).toUpper();
-    if (type == "DATE")
-        return QMetaType(QMetaType::QDateTime);
-    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
-        return QMetaType(QMetaType::QString);
-    if (type.contains("INT"))
-        return QMetaType(QMetaType::LongLong);
-    if (type.contains("BLOB") || type.contains("RAW"))
-        return QMetaType(QMetaType::QByteArray);
-    return QMetaType(QMetaType::Double);
+    return native_ ? QByteArray(sqlite3_column_decltype(native_, column)) : QByteArray();
+}
+
+QString Statement::columnTable(int column) const
+{
+    const char* table = native_ ? sqlite3_column_table_name(native_, column) : nullptr;
+    return table ? sql::decodedName(QString::fromUtf8(table)) : QString();
 }
 
 QVariant Statement::value(int column) const

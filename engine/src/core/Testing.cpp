@@ -11,10 +11,8 @@ QStringList sqliteStatements(const QString& oracleText)
     QStringList statements;
     if (!program.sql.text.isEmpty())
         statements.append(program.sql.text);
-    for (const BlockStep& step : program.steps) {
-        if (!step.sql.text.isEmpty())
-            statements.append(step.sql.text);
-    }
+    if (program.block)
+        statements.append(program.block->texts);
     return statements;
 }
 

@@ -117,12 +117,12 @@ qint64 countOf(sqlite3* db, const QString& sql)
     return rowsOf(db, sql).value(0).value(0).toLongLong();
 }
 
-}  // namespace
-
 bool isUniqueFailure(int resultCode)
 {
     return resultCode == SQLITE_CONSTRAINT_UNIQUE || resultCode == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
+
+}  // namespace
 
 std::optional<qint64> updateAsOneStep(sqlite3* db, const sql::UpdatedRows& update,
                                       const std::function<void(sqlite3_stmt*)>& bind)
@@ -193,6 +193,18 @@ OracleError withForeignKeyCause(sqlite3* db, const QString& sqliteText, const Or
     if (removes || changesParentKey)
         return OracleError(childFound, u"integrity constraint violated - child record found"_s);
     return error;
+}
+
+qint64 afterFailure(sqlite3* db, sqlite3_stmt* statement, int resultCode, const sql::CompiledSql& sql,
+                    const std::function<void(sqlite3_stmt*)>& bind)
+{
+    OracleError failure = withForeignKeyCause(db, sql.text, native::error(db, resultCode));
+    sqlite3_reset(statement);
+    if (sql.update && isUniqueFailure(resultCode)) {
+        if (const auto changed = updateAsOneStep(db, *sql.update, bind))
+            return *changed;
+    }
+    throw failure;
 }
 
 }  // namespace norva::engine::constraints

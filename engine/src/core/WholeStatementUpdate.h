@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 #include "norva/engine/Errors.h"
 #include "sql/Rewriter.h"
@@ -25,12 +26,17 @@ namespace norva::engine::constraints {
 std::optional<qint64> updateAsOneStep(sqlite3* db, const sql::UpdatedRows& update,
                                       const std::function<void(sqlite3_stmt*)>& bind);
 
-// Whether SQLite's result code is a failed unique or primary key.
-bool isUniqueFailure(int resultCode);
-
 // Oracle's error for a failed foreign key of a statement: removing a parent
 // row that has children is ORA-02292; a row whose parent is missing,
 // ORA-02291. Other errors are returned as they are.
 OracleError withForeignKeyCause(sqlite3* db, const QString& sqliteText, const OracleError& error);
+
+// A statement that failed with SQLite's `resultCode`: throws Oracle's error
+// for it (the statement reset), unless it is an UPDATE whose unique keys
+// clashed only while its rows changed one by one; then returns the number of
+// rows it changes run as one step. `bind` binds the statement's values to a
+// statement of the same parameters.
+qint64 afterFailure(sqlite3* db, sqlite3_stmt* statement, int resultCode, const sql::CompiledSql& sql,
+                    const std::function<void(sqlite3_stmt*)>& bind);
 
 }  // namespace norva::engine::constraints

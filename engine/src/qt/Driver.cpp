@@ -1,10 +1,14 @@
 #include "norva/engine/Driver.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlRecord>
-#include <mutex>
+#include <QtSql/private/qsqldriver_p.h>
+#include <algorithm>
 #include <optional>
 
 #include "core/Catalog.h"
@@ -14,9 +18,12 @@
 #include "norva/engine/Errors.h"
 #include "norva/engine/Session.h"
 #include "norva/engine/Statement.h"
+#include "norva/engine/Values.h"
+#include "qt/ColumnTypes.h"
 #include "qt/Result.h"
 #include "qt/SqlError.h"
 #include "sql/Lexer.h"
+#include "sql/QuotedNames.h"
 #include "sql/Rewriter.h"
 
 namespace norva::engine {
@@ -45,8 +52,15 @@ struct Driver::State {
 
 namespace {
 
-// Loading the engine library is enough to make the driver known to QtSql.
-[[maybe_unused]] const bool registeredOnLoad = (Driver::registerDriver(), true);
+// Loading the engine library is enough to make the driver known to QtSql,
+// with or without an application object. QtSql forgets its drivers when an
+// application object ends, so every application made later registers it
+// again (the engine library is never unloaded, see engine/CMakeLists.txt).
+void registerForEveryApplication()
+{
+    Driver::registerDriver();
+}
+[[maybe_unused]] const bool registeredOnLoad = (Driver::registerDriver(), qAddPreRoutine(registerForEveryApplication), true);
 
 std::optional<QSqlError> runTransactionStep(Connection* connection, void (Connection::*step)(), const char* failure)
 {
@@ -85,13 +99,17 @@ bool isPlainIdentifier(const QString& identifier)
 
 void Driver::registerDriver()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        QSqlDatabase::registerSqlDriver(QString::fromLatin1(driverName), new QSqlDriverCreator<Driver>);
-    });
+    const QString name = QString::fromLatin1(driverName);
+    if (!QSqlDatabase::drivers().contains(name))
+        QSqlDatabase::registerSqlDriver(name, new QSqlDriverCreator<Driver>);
 }
 
-Driver::Driver(QObject* parent) : QSqlDriver(parent), state_(std::make_unique<State>()) {}
+// The driver speaks Oracle's dialect and gives Oracle's answers, so it tells
+// QtSql (and the programs that ask dbmsType()) that it is Oracle.
+Driver::Driver(QObject* parent)
+    : QSqlDriver(*new QSqlDriverPrivate(QSqlDriver::Oracle), parent), state_(std::make_unique<State>())
+{
+}
 
 Driver::~Driver()
 {
@@ -144,15 +162,15 @@ bool Driver::hasFeature(DriverFeature feature) const
     case Unicode:
     case PreparedQueries:
     case NamedPlaceholders:
+    // '?' is no placeholder in Oracle's dialect; the driver numbers the ones
+    // Qt's programs write (see Result::prepare).
+    case PositionalPlaceholders:
+    case BatchOperations:
     case LowPrecisionNumbers:
     case FinishQuery:
         return true;
-    // '?' is no placeholder in Oracle's dialect; positional binding still
-    // works, by the order of the named placeholders.
-    case PositionalPlaceholders:
     case QuerySize:
     case LastInsertId:
-    case BatchOperations:
     case SimpleLocking:
     case EventNotifications:
     case MultipleResultSets:
@@ -244,21 +262,84 @@ QStringList Driver::tables(QSql::TableType type) const
     return names;
 }
 
+namespace {
+
+// The value a DEFAULT clause gives when it is a literal; an expression
+// (SYSDATE, USER) is kept as its text.
+QVariant defaultValue(const QString& expression, QMetaType type)
+{
+    QString text = expression.trimmed();
+    while (text.startsWith(u'(') && text.endsWith(u')'))
+        text = text.sliced(1, text.size() - 2).trimmed();
+    if (text.isEmpty() || text.compare(u"NULL"_s, Qt::CaseInsensitive) == 0)
+        return {};
+    if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
+        return text.sliced(1, text.size() - 2).replace(u"''"_s, u"'"_s);
+    if (const auto number = parseNumber(text)) {
+        const bool whole = !text.contains(u'.') && !text.contains(u'e', Qt::CaseInsensitive);
+        return qt::toColumnType(whole ? QVariant(qlonglong(*number)) : QVariant(*number), type);
+    }
+    return text;
+}
+
+}  // namespace
+
+// The table's columns with what its definition says of them, and the columns
+// of its primary key in key order. A table name is escaped as Qt escapes it
+// in the statements it makes, never pasted as it comes.
+Driver::TableShape Driver::describe(const QString& tableName) const
+{
+    TableShape shape;
+    if (!state_->connection || tableName.isEmpty())
+        return shape;
+    try {
+        const QString escaped = escapeIdentifier(tableName, TableName);
+        Statement query(state_->connection, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(escaped));
+        query.execute();
+        const QString stored = isIdentifierEscaped(escaped, TableName)
+                                   ? sql::encodedName(stripDelimiters(escaped, TableName).replace(u"\"\""_s, u"\""_s))
+                                   : escaped;
+        const std::vector<catalog::Column> columns = catalog::columns(state_->connection->state_->native(), stored);
+        QList<std::pair<int, QString>> key;
+        for (int column = 0; column < query.columnCount(); ++column) {
+            const auto kind = qt::declaredKind(query.declaredType(column));
+            const QMetaType type =
+                qt::metaTypeOf(kind.value_or(qt::ColumnKind::Text), numericalPrecisionPolicy());
+            QSqlField field(query.columnName(column), type, tableName);
+            if (size_t(column) < columns.size()) {
+                const catalog::Column& definition = columns[size_t(column)];
+                // Oracle's primary key columns are never null.
+                const bool required = definition.notNull || definition.keyPosition > 0;
+                field.setRequiredStatus(required ? QSqlField::Required : QSqlField::Optional);
+                field.setDefaultValue(defaultValue(definition.defaultText, type));
+                qt::setSize(field, definition.declaredType);
+                if (definition.keyPosition > 0)
+                    key.append({definition.keyPosition, field.name()});
+            }
+            shape.record.append(field);
+        }
+        std::sort(key.begin(), key.end());
+        for (const auto& [position, name] : key)
+            shape.key.append(name);
+    } catch (const OracleError&) {
+        // QSqlDriver::record() and primaryIndex() have no way to report a
+        // failure: an unknown table has an empty record, as in every Qt driver.
+    }
+    return shape;
+}
+
 QSqlRecord Driver::record(const QString& tableName) const
 {
-    QSqlRecord record;
-    if (!state_->connection)
-        return record;
-    try {
-        Statement query(state_->connection, u"SELECT * FROM %1 WHERE 1 = 0"_s.arg(tableName));
-        query.execute();
-        for (int column = 0; column < query.columnCount(); ++column)
-            record.append(QSqlField(query.columnName(column), query.columnType(column), tableName));
-    } catch (const OracleError&) {
-        // QSqlDriver::record() has no way to report a failure: an unknown
-        // table has an empty record, as in every Qt driver.
-    }
-    return record;
+    return describe(tableName).record;
+}
+
+QSqlIndex Driver::primaryIndex(const QString& tableName) const
+{
+    const TableShape shape = describe(tableName);
+    QSqlIndex index(tableName);
+    for (const QString& name : shape.key)
+        index.append(shape.record.field(name));
+    return index;
 }
 
 QString Driver::escapeIdentifier(const QString& identifier, IdentifierType type) const

@@ -8,8 +8,11 @@
 #include "norva/engine/Errors.h"
 #include "norva/engine/Statement.h"
 #include "qt/SqlError.h"
+#include "sql/Lexer.h"
 
 namespace norva::engine::qt {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -26,14 +29,48 @@ int positionOf(const QStringList& parameters, QStringView placeholder)
     return -1;
 }
 
+// Qt's programs write '?' for positional placeholders. Qt would hand this
+// driver its own rewrite (:f0, :f1, ...), made blind to SQL comments, so the
+// caller's text is taken instead and each '?' outside literals, quoted names
+// and comments becomes the numbered placeholder of its position (:1, :2, ...).
+QString withNumberedPlaceholders(const QString& sql)
+{
+    if (!sql.contains(u'?'))
+        return sql;
+    sql::Tokens tokens;
+    try {
+        tokens = sql::tokenize(sql, sql::QuestionMarks::Tokens);
+    } catch (const OracleError&) {
+        return sql;  // compiling it reports the fault
+    }
+    QString numbered = sql;
+    qsizetype shift = 0;
+    int count = 0;
+    for (const sql::Token& token : tokens) {
+        if (!token.isOperator(u"?"))
+            continue;
+        const QString name = u':' + QString::number(++count);
+        numbered.replace(token.offset + shift, 1, name);
+        shift += name.size() - 1;
+    }
+    return numbered;
+}
+
 }  // namespace
 
-void RowCursor::start(Statement* statement, bool keepRows)
+void RowCursor::start(Statement* statement, bool keepRows, QSql::NumericalPrecisionPolicy policy)
 {
     clear();
     statement_ = statement;
     keepRows_ = keepRows;
     columns_ = statement->columnCount();
+    types_.reserve(size_t(columns_));
+    for (int column = 0; column < columns_; ++column) {
+        auto kind = declaredKind(statement->declaredType(column));
+        if (!kind)
+            kind = sampledKind(statement->standsOnRow() ? statement->value(column) : QVariant());
+        types_.push_back(metaTypeOf(*kind, policy));
+    }
 }
 
 void RowCursor::clear()
@@ -42,6 +79,7 @@ void RowCursor::clear()
     keepRows_ = holdLast_ = atEnd_ = false;
     columns_ = read_ = 0;
     current_ = -1;
+    types_.clear();
     kept_.clear();
     last_.clear();
 }
@@ -68,7 +106,7 @@ bool RowCursor::readRow()
 void RowCursor::copyRow(QVariant* into) const
 {
     for (int column = 0; column < columns_; ++column)
-        into[column] = statement_->value(column);
+        into[column] = toColumnType(statement_->value(column), types_[size_t(column)]);
 }
 
 bool RowCursor::moveTo(int row)
@@ -122,7 +160,7 @@ QVariant RowCursor::value(int column) const
         return {};
     if (const QVariant* row = currentCopy())
         return row[column];
-    return statement_->value(column);
+    return toColumnType(statement_->value(column), types_[size_t(column)]);
 }
 
 bool RowCursor::isNull(int column) const
@@ -134,25 +172,15 @@ bool RowCursor::isNull(int column) const
     return statement_->isNull(column);
 }
 
-QMetaType RowCursor::sampleType(int column) const
-{
-    if (column < 0 || column >= columns_)
-        return {};
-    if (keepRows_ && read_ > 0)
-        return kept_[size_t(column)].metaType();
-    return value(column).metaType();
-}
-
 Result::Result(const Driver* driver) : QSqlResult(driver) {}
 
 Result::~Result() = default;
 
 bool Result::prepare(const QString&)
 {
-    // The argument is Qt's rewrite of the text, which turns '?' into names
-    // outside of what Qt takes for quotes, blind to SQL comments; the text as
-    // the caller wrote it is lastQuery().
-    return compile(lastQuery());
+    // The argument is Qt's rewrite of the text; the text as the caller wrote
+    // it is lastQuery().
+    return compile(withNumberedPlaceholders(lastQuery()));
 }
 
 bool Result::reset(const QString& sql)
@@ -177,6 +205,7 @@ bool Result::compile(const QString& sql)
         return false;
     }
     batchLists_.clear();
+    strayBind_ = false;
     return true;
 }
 
@@ -192,15 +221,25 @@ bool Result::finishRun()
 {
     setSelect(statement_->returnsRows());
     if (isSelect())
-        rows_.start(statement_.get(), !isForwardOnly());
+        rows_.start(statement_.get(), !isForwardOnly(), numericalPrecisionPolicy());
     setActive(true);
+    return true;
+}
+
+// A value bound by position beyond the statement's placeholders would
+// otherwise be lost without a word; Oracle refuses such a bind.
+bool Result::refuseStrayBind()
+{
+    if (!strayBind_)
+        return false;
+    fail("Unable to bind value", OracleError(1036, u"illegal variable name/number"_s));
     return true;
 }
 
 bool Result::exec()
 {
     startRun();
-    if (!statement_)
+    if (!statement_ || refuseStrayBind())
         return false;
     try {
         statement_->execute();
@@ -217,7 +256,7 @@ bool Result::execBatch(bool)
     // repeated name once per occurrence. Placeholders bound to a single value
     // keep it for every run.
     startRun();
-    if (!statement_)
+    if (!statement_ || refuseStrayBind())
         return false;
     qsizetype runs = 0;
     for (const QVariant& list : batchLists_)
@@ -243,19 +282,28 @@ void Result::bindValue(int position, const QVariant& value, QSql::ParamType type
     bindAt(position, value);
 }
 
+// A name the statement does not have binds nothing, as in Qt's own drivers
+// (programs bind one set of names to several statements); the placeholder
+// meant stays without a value, which fails the run with ORA-01008.
 void Result::bindValue(const QString& placeholder, const QVariant& value, QSql::ParamType type)
 {
     QSqlResult::bindValue(placeholder, value, type);
-    if (statement_)
-        bindAt(positionOf(statement_->parameters(), placeholder), value);
+    if (!statement_)
+        return;
+    if (const int position = positionOf(statement_->parameters(), placeholder); position >= 0)
+        bindAt(position, value);
 }
 
 // The engine keeps bound values until the next run, so they go straight to
 // the statement, even while rows of the last run are being read.
 void Result::bindAt(int position, const QVariant& value)
 {
-    if (!statement_ || position < 0 || position >= statement_->parameters().size())
+    if (!statement_)
         return;
+    if (position < 0 || position >= statement_->parameters().size()) {
+        strayBind_ = true;
+        return;
+    }
     statement_->bind(position, value);
     if (value.typeId() == QMetaType::QVariantList) {
         batchLists_.resize(size_t(statement_->parameters().size()));
@@ -350,10 +398,9 @@ QSqlRecord Result::record() const
     if (!statement_ || !isActive() || !isSelect())
         return record;
     for (int column = 0, columns = statement_->columnCount(); column < columns; ++column) {
-        QMetaType type = statement_->columnType(column);
-        if (!type.isValid())
-            type = rows_.sampleType(column);
-        record.append(QSqlField(statement_->columnName(column), type));
+        QSqlField field(statement_->columnName(column), rows_.type(column), statement_->columnTable(column));
+        setSize(field, QString::fromUtf8(statement_->declaredType(column)));
+        record.append(field);
     }
     return record;
 }

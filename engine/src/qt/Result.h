@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "qt/ColumnTypes.h"
+
 namespace norva::engine {
 
 class Driver;
@@ -16,9 +18,12 @@ namespace qt {
 // forward; when the query may scroll, every row read is kept so that earlier
 // rows can be visited again. A forward-only query keeps nothing (it may read
 // millions of rows), except the last row once moveToLast() has stepped past it.
+// Values come in their column's one type (see ColumnTypes).
 class RowCursor {
 public:
-    void start(Statement* statement, bool keepRows);
+    // Decides the columns' types: a computed column's from the first row,
+    // on which the statement stands before it is read.
+    void start(Statement* statement, bool keepRows, QSql::NumericalPrecisionPolicy policy);
     void clear();
 
     // Stands on row `row` (0-based), reading forward as far as needed. False
@@ -31,9 +36,7 @@ public:
 
     QVariant value(int column) const;
     bool isNull(int column) const;
-    // Type of a column's value in the first kept row or the current one
-    // (unknown for a null or when no row has been read).
-    QMetaType sampleType(int column) const;
+    QMetaType type(int column) const { return types_[size_t(column)]; }
 
 private:
     bool readRow();
@@ -47,6 +50,7 @@ private:
     int columns_ = 0;
     int read_ = 0;
     int current_ = -1;
+    std::vector<QMetaType> types_;
     std::vector<QVariant> kept_;  // every row read, when the query may scroll
     std::vector<QVariant> last_;  // forward-only: the last row, after moveToLast()
 };
@@ -79,6 +83,7 @@ protected:
 
 private:
     bool compile(const QString& sql);
+    bool refuseStrayBind();
     void bindAt(int position, const QVariant& value);
     void startRun();
     bool finishRun();
@@ -92,6 +97,8 @@ private:
     // Lists bound for execBatch(), by placeholder position; the engine binds
     // one element of each per run.
     std::vector<QVariant> batchLists_;
+    // A value was bound to a position the statement does not have.
+    bool strayBind_ = false;
     RowCursor rows_;
 };
 

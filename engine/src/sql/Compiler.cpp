@@ -1,8 +1,10 @@
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
+#include "plsql/Parser.h"
 #include "sql/EngineGuards.h"
 #include "sql/Program.h"
 
@@ -15,38 +17,6 @@ using sql::Tokens;
 
 namespace {
 
-[[noreturn]] void plsqlError(const QString& text, const Token& at, const QString& error, const QString& second)
-{
-    const auto p = sql::positionOf(text, at.offset);
-    const QString where = u"line %1, column %2:\n"_s.arg(p.line).arg(p.column);
-    throw OracleError(ora::PlsqlCompilation, where + error + u"\nORA-06550: "_s + where + second);
-}
-
-[[noreturn]] void unexpected(const QString& text, const Token& at)
-{
-    plsqlError(text, at, u"PLS-00103: Encountered the symbol \"%1\""_s.arg(at.text.toUpper()),
-               u"PL/SQL: Statement ignored"_s);
-}
-
-std::vector<Tokens> splitTopLevel(const Tokens& tokens, size_t from, size_t to, QStringView separator)
-{
-    std::vector<Tokens> parts(1);
-    int depth = 0;
-    for (size_t i = from; i < to; ++i) {
-        const Token& t = tokens[i];
-        if (t.isOperator(u"("))
-            ++depth;
-        else if (t.isOperator(u")"))
-            --depth;
-        if (depth == 0 && t.isOperator(separator)) {
-            parts.emplace_back();
-            continue;
-        }
-        parts.back().push_back(t);
-    }
-    return parts;
-}
-
 QString roleSecret(const Tokens& t, size_t index)
 {
     if (index >= t.size() || index + 1 != t.size())
@@ -57,117 +27,103 @@ QString roleSecret(const Tokens& t, size_t index)
     return {};
 }
 
-bool isWriteStart(const Token& t)
+// Stored PL/SQL units are not kept by the engine: the database's routines
+// are modules of C++ code. Refused whole, with the limit named.
+void refuseStoredUnits(const Tokens& t)
 {
-    return t.isWord(u"INSERT") || t.isWord(u"UPDATE") || t.isWord(u"DELETE") || t.isWord(u"MERGE");
+    if (t.empty() || !t[0].isWord(u"CREATE"))
+        return;
+    size_t k = 1;
+    if (k + 1 < t.size() && t[k].isWord(u"OR") && t[k + 1].isWord(u"REPLACE"))
+        k += 2;
+    if (k < t.size() && (t[k].isWord(u"EDITIONABLE") || t[k].isWord(u"NONEDITIONABLE")))
+        ++k;
+    static const QSet<QString> units = {u"PROCEDURE"_s, u"FUNCTION"_s, u"PACKAGE"_s, u"TRIGGER"_s, u"TYPE"_s};
+    if (k >= t.size() || !t[k].is(TokenKind::Word) || !units.contains(t[k].text.toUpper()))
+        return;
+    QString unit = t[k].text.toUpper();
+    if (unit == u"PACKAGE" && k + 1 < t.size() && t[k + 1].isWord(u"BODY"))
+        unit += u" BODY"_s;
+    throw OracleError(3001, u"unimplemented feature: CREATE %1 (this database keeps no stored PL/SQL procedures, "
+                            u"functions, packages, triggers or types; its routines are the engine's modules)"_s
+                                .arg(unit));
 }
 
-bool isDmlStart(const Token& t)
-{
-    static const QSet<QString> starts = {u"INSERT"_s, u"UPDATE"_s, u"DELETE"_s, u"SELECT"_s, u"MERGE"_s, u"WITH"_s};
-    return t.is(TokenKind::Word) && starts.contains(t.text.toUpper());
-}
+// Oracle's sequences reach 10^28; here every bound and step stays within
+// 10^18, so that stepping never overflows.
+constexpr qint64 sequenceLimit = 999999999999999999;
 
-BlockStep compileCall(const QString& text, const Tokens& s)
+QString dottedName(const Tokens& t, size_t& i)
 {
-    BlockStep step;
-    step.kind = BlockStep::Kind::Call;
-    step.position = sql::positionOf(text, s.front().offset);
-    size_t i = 0;
     QStringList parts;
-    while (i < s.size() && (s[i].is(TokenKind::Word) || s[i].is(TokenKind::QuotedIdentifier))) {
-        parts << (s[i].is(TokenKind::Word) ? s[i].text.toUpper() : s[i].text);
+    while (i < t.size() && (t[i].is(TokenKind::Word) || t[i].is(TokenKind::QuotedIdentifier))) {
+        parts << (t[i].is(TokenKind::Word) ? t[i].text.toUpper() : t[i].text);
         ++i;
-        if (i < s.size() && s[i].isOperator(u"."))
+        if (i + 1 < t.size() && t[i].isOperator(u"."))
             ++i;
         else
             break;
     }
     if (parts.isEmpty())
-        unexpected(text, s.front());
-    step.routine = parts.join(u'.');
-
-    std::vector<Tokens> arguments;
-    if (i < s.size()) {
-        if (!s[i].isOperator(u"(") || !s.back().isOperator(u")"))
-            unexpected(text, s[i]);
-        if (i + 2 < s.size())
-            arguments = splitTopLevel(s, i + 1, s.size() - 1, u",");
-    }
-    for (const Tokens& argument : arguments) {
-        if (argument.empty())
-            unexpected(text, s[i]);
-        for (const Token& t : argument) {
-            if (t.isOperator(u"=>"))
-                unexpected(text, t);
-        }
-    }
-    step.argumentCount = int(arguments.size());
-
-    const auto routine = Routines::find(step.routine);
-    if (!routine) {
-        plsqlError(text, s.front(), u"PLS-00201: identifier '%1' must be declared"_s.arg(step.routine),
-                   u"PL/SQL: Statement ignored"_s);
-    }
-    if (routine->kind != Routine::Kind::Procedure) {
-        plsqlError(text, s.front(), u"PLS-00221: '%1' is not a procedure or is undefined"_s.arg(parts.last()),
-                   u"PL/SQL: Statement ignored"_s);
-    }
-    if (step.argumentCount < routine->minArguments || step.argumentCount > routine->maxArguments) {
-        plsqlError(text, s.front(),
-                   u"PLS-00306: wrong number or types of arguments in call to '%1'"_s.arg(parts.last()),
-                   u"PL/SQL: Statement ignored"_s);
-    }
-    if (!arguments.empty()) {
-        Tokens select{Token{TokenKind::Word, u"SELECT"_s, 0}};
-        for (size_t k = 0; k < arguments.size(); ++k) {
-            if (k)
-                select.push_back({TokenKind::Operator, u","_s, 0});
-            select.insert(select.end(), arguments[k].begin(), arguments[k].end());
-        }
-        step.sql = sql::rewrite(select);
-    }
-    return step;
+        throw OracleError(ora::InvalidSql, u"invalid SQL statement"_s);
+    return parts.join(u'.');
 }
 
-void compileBlock(const QString& text, const Tokens& t, Program& program)
+// CREATE SEQUENCE name [START WITH n] [INCREMENT BY n] [MINVALUE n | NOMINVALUE]
+// [MAXVALUE n | NOMAXVALUE] [CYCLE | NOCYCLE] [CACHE n | NOCACHE] [ORDER | NOORDER]
+void compileSequence(const Tokens& t, Program& program)
 {
-    program.kind = Program::Kind::Block;
-    // BEGIN ... END [name]
-    size_t end = t.size();
-    if (end >= 2 && t[end - 1].is(TokenKind::Word) && !t[end - 1].isWord(u"END") && t[end - 2].isWord(u"END"))
-        --end;
-    if (end < 2 || !t[end - 1].isWord(u"END"))
-        plsqlError(text, t.back(), u"PLS-00103: Encountered the symbol \"end-of-file\""_s,
-                   u"PL/SQL: Statement ignored"_s);
-    --end;
-    if (end <= 1 || !t[end - 1].isOperator(u";"))
-        unexpected(text, t[end]);
-    for (Tokens& s : splitTopLevel(t, 1, end, u";")) {
-        if (s.empty())
-            continue;
-        const Token& first = s.front();
-        BlockStep step;
-        step.position = sql::positionOf(text, first.offset);
-        if (isDmlStart(first)) {
-            step.kind = BlockStep::Kind::Sql;
-            step.sql = sql::rewrite(s);
-            step.writes = isWriteStart(first);
-        } else if ((first.isWord(u"COMMIT") || first.isWord(u"ROLLBACK")) &&
-                   (s.size() == 1 || (s.size() == 2 && s[1].isWord(u"WORK")))) {
-            step.kind = first.isWord(u"COMMIT") ? BlockStep::Kind::Commit : BlockStep::Kind::Rollback;
-        } else if (first.isWord(u"NULL") && s.size() == 1) {
-            step.kind = BlockStep::Kind::Nothing;
-        } else if (first.isWord(u"BEGIN") || first.isWord(u"DECLARE") || first.isWord(u"IF") ||
-                   first.isWord(u"FOR") || first.isWord(u"LOOP") || first.isWord(u"WHILE")) {
-            unexpected(text, first);
-        } else {
-            step = compileCall(text, s);
-            step.writes = Routines::find(step.routine)->effect == Routine::Effect::Database;
+    size_t i = 2;
+    SequenceDefinition& d = program.sequence;
+    d.name = dottedName(t, i);
+    auto number = [&]() -> qint64 {
+        const bool negative = i < t.size() && t[i].isOperator(u"-");
+        if (negative)
+            ++i;
+        bool ok = false;
+        const qint64 n = i < t.size() && t[i].is(TokenKind::Number) ? t[i].text.toLongLong(&ok) : 0;
+        if (!ok && !(i < t.size() && t[i].is(TokenKind::Number)))
+            throw OracleError(ora::CommandNotEnded, u"SQL command not properly ended"_s);
+        const qint64 value = ok ? n : sequenceLimit;
+        ++i;
+        return std::clamp(negative ? -value : value, -sequenceLimit, sequenceLimit);
+    };
+    std::optional<qint64> start, minimum, maximum;
+    while (i < t.size()) {
+        const Token& option = t[i++];
+        if (option.isWord(u"START") && i < t.size() && t[i].isWord(u"WITH")) {
+            ++i;
+            start = number();
+        } else if (option.isWord(u"INCREMENT") && i < t.size() && t[i].isWord(u"BY")) {
+            ++i;
+            d.increment = number();
+        } else if (option.isWord(u"MINVALUE")) {
+            minimum = number();
+        } else if (option.isWord(u"MAXVALUE")) {
+            maximum = number();
+        } else if (option.isWord(u"CACHE")) {
+            if (number() < 2)
+                throw OracleError(4010, u"the number of values to CACHE must be greater than 1"_s);
+        } else if (option.isWord(u"CYCLE") || option.isWord(u"NOCYCLE")) {
+            d.cycle = option.isWord(u"CYCLE");
+        } else if (!(option.isWord(u"NOMINVALUE") || option.isWord(u"NOMAXVALUE") || option.isWord(u"NOCACHE") ||
+                     option.isWord(u"ORDER") || option.isWord(u"NOORDER"))) {
+            throw OracleError(ora::CommandNotEnded, u"SQL command not properly ended"_s);
         }
-        program.writes = program.writes || step.writes;
-        program.steps.push_back(std::move(step));
     }
+    if (d.increment == 0)
+        throw OracleError(4002, u"INCREMENT must be a non-zero integer"_s);
+    const bool ascending = d.increment > 0;
+    d.minimum = minimum.value_or(ascending ? 1 : -sequenceLimit);
+    d.maximum = maximum.value_or(ascending ? sequenceLimit : -1);
+    if (d.minimum >= d.maximum)
+        throw OracleError(4004, u"MINVALUE must be less than MAXVALUE"_s);
+    d.start = start.value_or(ascending ? d.minimum : d.maximum);
+    if (d.start < d.minimum)
+        throw OracleError(4006, u"START WITH cannot be less than MINVALUE"_s);
+    if (d.start > d.maximum)
+        throw OracleError(4008, u"START WITH cannot be more than MAXVALUE"_s);
+    program.kind = Program::Kind::CreateSequence;
 }
 
 void compileSessionTable(const Tokens& t, Program& program)
@@ -186,7 +142,7 @@ void compileSessionTable(const Tokens& t, Program& program)
     const QString prefix = u"CREATE TABLE "_s;
     if (!program.sql.text.startsWith(prefix))
         throw OracleError(ora::InvalidSql, u"invalid SQL statement"_s);
-    const Tokens rewritten = sql::tokenize(program.sql.text);
+    const Tokens rewritten = sql::tokenize(program.sql.text, sql::QuestionMarks::Tokens);
     if (rewritten.size() < 3)
         throw OracleError(ora::InvalidSql, u"invalid SQL statement"_s);
     program.name = rewritten[2].text;
@@ -202,7 +158,7 @@ bool compileIndex(const Tokens& t, Program& program)
         return false;
     program.kind = Program::Kind::CreateIndex;
     program.sql = sql::rewrite(t);
-    const Tokens rewritten = sql::tokenize(program.sql.text);
+    const Tokens rewritten = sql::tokenize(program.sql.text, sql::QuestionMarks::Tokens);
     for (size_t i = 0; i + 1 < rewritten.size(); ++i) {
         if (rewritten[i].isWord(u"ON")) {
             program.table = rewritten[i + 1].text;
@@ -235,8 +191,11 @@ Program compile(const QString& text)
     if (text.contains(QChar(u'\0')))
         throw OracleError(911, u"invalid character"_s);
     Tokens t = sql::tokenize(text);
-    while (!t.empty() && (t.back().isOperator(u";") || t.back().isOperator(u"/")))
+    std::optional<Token> terminator;  // the ';' right after the text, which a block's parser wants to see
+    while (!t.empty() && (t.back().isOperator(u";") || t.back().isOperator(u"/"))) {
+        terminator = t.back();
         t.pop_back();
+    }
     if (t.empty())
         return {};
 
@@ -245,11 +204,17 @@ Program compile(const QString& text)
     const Token& first = t.front();
     // One text is one statement (a block splits itself); SQLite would run the
     // first of several and drop the rest unseen.
-    if (!first.isWord(u"BEGIN") &&
+    refuseStoredUnits(t);
+    const bool block = first.isWord(u"BEGIN") || first.isWord(u"DECLARE");
+    if (!block &&
         std::any_of(t.cbegin(), t.cend(), [](const Token& token) { return token.isOperator(u";"); }))
         throw OracleError(ora::CommandNotEnded, u"SQL command not properly ended"_s);
-    if (first.isWord(u"BEGIN")) {
-        compileBlock(text, t, program);
+    if (block) {
+        program.kind = Program::Kind::Block;
+        if (terminator && terminator->isOperator(u";"))
+            t.push_back(*terminator);
+        program.block = plsql::parse(text, t, program.parameters);
+        program.writes = program.block->writes;
     } else if ((first.isWord(u"COMMIT") || first.isWord(u"ROLLBACK")) &&
                (t.size() == 1 || (t.size() == 2 && t[1].isWord(u"WORK")))) {
         program.kind = first.isWord(u"COMMIT") ? Program::Kind::Commit : Program::Kind::Rollback;
@@ -273,6 +238,14 @@ Program compile(const QString& text)
                 (program.password = roleSecret(t, 5)).isEmpty())
                 throw OracleError(988, u"missing or invalid password(s)"_s);
         }
+    } else if (first.isWord(u"CREATE") && t.size() >= 3 && t[1].isWord(u"SEQUENCE")) {
+        compileSequence(t, program);
+    } else if (first.isWord(u"DROP") && t.size() >= 3 && t[1].isWord(u"SEQUENCE")) {
+        size_t i = 2;
+        program.name = dottedName(t, i);
+        if (i != t.size())
+            throw OracleError(ora::CommandNotEnded, u"SQL command not properly ended"_s);
+        program.kind = Program::Kind::DropSequence;
     } else if (first.isWord(u"CREATE") && t.size() >= 5 && t[1].isWord(u"GLOBAL") && t[2].isWord(u"TEMPORARY") &&
                t[3].isWord(u"TABLE")) {
         compileSessionTable(t, program);
@@ -282,8 +255,6 @@ Program compile(const QString& text)
     }
 
     fillSlots(program.sql, program.parameters);
-    for (BlockStep& step : program.steps)
-        fillSlots(step.sql, program.parameters);
     return program;
 }
 

@@ -23,7 +23,9 @@ bool isIdentifierPart(QChar c)
 
 class Lexer {
 public:
-    explicit Lexer(const QString& sql) : s_(sql), n_(int(sql.size())) {}
+    Lexer(const QString& sql, QuestionMarks questionMarks) : s_(sql), n_(int(sql.size())), questionMarks_(questionMarks)
+    {
+    }
 
     Tokens run()
     {
@@ -49,6 +51,8 @@ public:
                 while (i_ < n_ && isIdentifierPart(s_[i_]))
                     ++i_;
                 tokens.push_back({TokenKind::Placeholder, s_.mid(start + 1, i_ - start - 1), start});
+            } else if (c == u'?' && questionMarks_ == QuestionMarks::Refused) {
+                throw OracleError(911, QStringLiteral("invalid character"));
             } else {
                 tokens.push_back({TokenKind::Operator, op(), start});
             }
@@ -136,14 +140,15 @@ private:
 
     const QString& s_;
     const int n_;
+    const QuestionMarks questionMarks_;
     int i_ = 0;
 };
 
 }  // namespace
 
-Tokens tokenize(const QString& sql)
+Tokens tokenize(const QString& sql, QuestionMarks questionMarks)
 {
-    return Lexer(sql).run();
+    return Lexer(sql, questionMarks).run();
 }
 
 Position positionOf(const QString& sql, int offset)

@@ -27,10 +27,15 @@ struct Token {
 
 using Tokens = std::vector<Token>;
 
+// Whether '?' outside literals and comments is a token: Oracle refuses it
+// (ORA-00911); Qt's programs write it as a positional placeholder, which the
+// QtSql driver finds this way before naming it.
+enum class QuestionMarks { Refused, Tokens };
+
 // Splits a statement into tokens by Oracle's lexical rules. Comments and
 // blanks are dropped. An unterminated string or quoted identifier throws
 // OracleError (ORA-01756 / ORA-01740).
-Tokens tokenize(const QString& sql);
+Tokens tokenize(const QString& sql, QuestionMarks questionMarks = QuestionMarks::Refused);
 
 // 1-based line and column of a position, as Oracle reports them in PL/SQL.
 struct Position {

@@ -311,4 +311,32 @@ void rewriteOuterJoins(Tokens& t)
     }
 }
 
+void rewriteSequenceReferences(Tokens& t)
+{
+    for (int i = 2; i < int(t.size()); ++i) {
+        const Token& pseudo = t[size_t(i)];
+        if (!(pseudo.isWord(u"NEXTVAL") || pseudo.isWord(u"CURRVAL")) || !t[size_t(i - 1)].isOperator(u".") ||
+            !isName(t[size_t(i - 2)]))
+            continue;
+        int first = i - 2;
+        if (first >= 2 && t[size_t(first - 1)].isOperator(u".") && isName(t[size_t(first - 2)]))
+            first -= 2;
+        QStringList parts;
+        for (int k = first; k < i; k += 2)
+            parts << (t[size_t(k)].is(TokenKind::Word) ? t[size_t(k)].text.toUpper() : t[size_t(k)].text);
+        const int offset = t[size_t(first)].offset;
+        const QString pseudoColumn = pseudo.text.toUpper();
+        // SELECT seq.NEXTVAL FROM ...: Oracle heads the column with the pseudo-column's name.
+        const bool heading = first > 0 && t[size_t(first - 1)].isWord(u"SELECT") && i + 1 < int(t.size()) &&
+                             (t[size_t(i + 1)].isWord(u"FROM") || t[size_t(i + 1)].isOperator(u","));
+        t.erase(t.begin() + first, t.begin() + i + 1);
+        Tokens call{Token{TokenKind::Word, u"ORA_"_s + pseudoColumn, offset}, op(u"("_s),
+                    Token{TokenKind::String, parts.join(u'.'), offset}, op(u")"_s)};
+        if (heading)
+            call.insert(call.end(), {word(u"AS"_s), Token{TokenKind::QuotedIdentifier, pseudoColumn, offset}});
+        t.insert(t.begin() + first, call.begin(), call.end());
+        i = first + int(call.size()) - 1;
+    }
+}
+
 }  // namespace norva::engine::sql

@@ -14,4 +14,8 @@ void rewriteTrimFrom(Tokens& tokens);
 // by their table's name or alias.
 void rewriteOuterJoins(Tokens& tokens);
 
+// name.NEXTVAL and name.CURRVAL (the name dotted as written, SCHEMA.NAME
+// included) as ORA_NEXTVAL('NAME') and ORA_CURRVAL('NAME').
+void rewriteSequenceReferences(Tokens& tokens);
+
 }  // namespace norva::engine::sql

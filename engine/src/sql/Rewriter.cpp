@@ -564,6 +564,7 @@ CompiledSql rewrite(Tokens tokens)
     checkGroupedColumns(tokens);
     checkClauses(tokens);
     aliasComputedColumns(tokens);
+    rewriteSequenceReferences(tokens);
     rewriteNames(tokens);
     rewriteOuterJoins(tokens);
     rewriteTrimFrom(tokens);

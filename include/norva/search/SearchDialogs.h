@@ -1,15 +1,18 @@
-// The search dialogs of the plug-in library as the suite's screens linked with
-// the library (norva_library) use them. Each dialog exists once, from the
-// library's load until LibExit; its accessor throws std::logic_error outside
-// that time. Everything runs on the user-interface thread, one call at a
-// time. Values come back as QVariant; a cancelled dialog gives a Null
-// (invalid) QVariant.
+// The search dialogs of the plug-in library as the suite's screens use them:
+// linked with the library (norva_library), or with the resident part that the
+// loaded plug-in brought in (libnorva_contabilizacao_core exports the four
+// accessors below). Each dialog exists once, from the library's load until
+// LibExit; its accessor throws std::logic_error outside that time. Everything
+// runs on the user-interface thread, one call at a time. Values come back as
+// QVariant; a cancelled dialog gives a Null (invalid) QVariant.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+
+#include "norva/LibraryExport.h"
 
 namespace norva::data {
 class Query;  // data/Query.h
@@ -141,9 +144,9 @@ protected:
     ~PesquisaGlobal5Report() = default;
 };
 
-PesquisaGlobal& F_PesquisaGlobal();
-PesquisaGlobal2& F_PesquisaGlobal2();
-PesquisaGlobal5& F_PesquisaGlobal5();
-PesquisaGlobal5Report& F_PesquisaGlobal5Report();
+NORVA_LIBRARY_API PesquisaGlobal& F_PesquisaGlobal();
+NORVA_LIBRARY_API PesquisaGlobal2& F_PesquisaGlobal2();
+NORVA_LIBRARY_API PesquisaGlobal5& F_PesquisaGlobal5();
+NORVA_LIBRARY_API PesquisaGlobal5Report& F_PesquisaGlobal5Report();
 
 }  // namespace norva::search

@@ -4,6 +4,7 @@
 
 #include "data/DatabaseError.h"
 #include "data/SessionAdopter.h"
+#include "norva/engine/Connection.h"
 #include "norva/engine/Driver.h"
 
 namespace norva::data {
@@ -22,6 +23,20 @@ public:
     QSqlDriver* ownConnectionDriver() const override { return new engine::Driver; }
 
     bool lettingGoKeepsHostSession() const override { return true; }
+
+    void observeWaits(QSqlDriver& driver, WaitObserver observer) const override
+    {
+        const auto connection = static_cast<engine::Driver&>(driver).connection();
+        if (!connection)
+            return;
+        if (!observer) {
+            connection->setWaitObserver({});
+            return;
+        }
+        connection->setWaitObserver([observer = std::move(observer)](const engine::WriterWait& wait) {
+            return observer({wait.since, std::chrono::milliseconds(wait.waitedMs)});
+        });
+    }
 };
 
 }  // namespace

@@ -26,6 +26,10 @@ public:
 
     // QODBCDriver::close disconnects and frees both handles, the host's.
     bool lettingGoKeepsHostSession() const override { return false; }
+
+    // The server waits for another session's rows by itself; Qt's ODBC
+    // driver offers no way to watch or cancel that wait.
+    void observeWaits(QSqlDriver&, WaitObserver) const override {}
 };
 
 }  // namespace

@@ -28,6 +28,10 @@ public:
     // QOCIDriver::close ends the session and its destructor frees the
     // environment: both belong to the host.
     bool lettingGoKeepsHostSession() const override { return false; }
+
+    // Oracle waits for another session's rows by itself; Qt's Oracle driver
+    // offers no way to watch or cancel that wait.
+    void observeWaits(QSqlDriver&, WaitObserver) const override {}
 };
 
 }  // namespace

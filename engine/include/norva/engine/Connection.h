@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "norva/engine/Export.h"
@@ -20,6 +23,16 @@ struct OpenOptions {
     // Create the file when it does not exist; otherwise a missing file fails.
     bool create = false;
 };
+
+// A statement that waits while another session writes the file: since when,
+// and for how long so far.
+struct WriterWait {
+    QDateTime since;
+    qint64 waitedMs = 0;
+};
+// Told about every quarter of a second of such a wait, on the thread that
+// waits; answering false gives the wait up.
+using WaitObserver = std::function<bool(const WriterWait& wait)>;
 
 // One native connection to a database file: the "database handle" that a host
 // opens and may pass to the plug-in. It carries the session's private state
@@ -60,6 +73,18 @@ public:
     void setPackageVariable(const QString& name, const QVariant& value);
 
     QString enabledRole() const;
+
+    // A statement that must wait for another session's writing waits up to
+    // ten seconds, then fails with ORA-00054. With an observer it waits as
+    // long as the observer answers true; a false answer cancels the
+    // statement with ORA-01013 (user requested cancel). An empty observer
+    // puts the ten seconds back. May be set from any thread.
+    void setWaitObserver(WaitObserver observer);
+
+    // DBMS_OUTPUT of this session: enabling it is what SQL*Plus's SET
+    // SERVEROUTPUT ON does; blocks' PUT_LINE lines wait until taken.
+    void enableOutput(bool enabled);
+    QStringList takeOutput();
 
     // Records that this database's stored routines live in the module `name`
     // (a shared library of the engine's installation) and loads it. Every

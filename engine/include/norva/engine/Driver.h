@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QSqlDriver>
+#include <QSqlRecord>
+#include <QStringList>
 #include <memory>
 
 #include "norva/engine/Export.h"
@@ -52,9 +54,16 @@ public:
     QVariant handle() const override;
     QStringList tables(QSql::TableType type) const override;
     QSqlRecord record(const QString& tableName) const override;
+    QSqlIndex primaryIndex(const QString& tableName) const override;
     QString escapeIdentifier(const QString& identifier, IdentifierType type) const override;
 
 private:
+    struct TableShape {
+        QSqlRecord record;
+        QStringList key;  // names of the primary key's columns, in key order
+    };
+    TableShape describe(const QString& tableName) const;
+
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -53,6 +53,7 @@ inline constexpr int QuotedStringNotTerminated = 1756;
 inline constexpr int RoleDoesNotExist = 1919;
 inline constexpr int InvalidRolePassword = 1979;
 inline constexpr int ResourceBusy = 54;
+inline constexpr int UserCancel = 1013;
 inline constexpr int Deadlock = 60;
 inline constexpr int NotConnected = 3114;
 inline constexpr int PlsqlCompilation = 6550;

@@ -50,9 +50,15 @@ public:
     bool next();
     int columnCount() const;
     QString columnName(int column) const;
-    // Declared type of a column as the engine sees it (Double, LongLong,
-    // QString, QDateTime), or an unknown type for computed columns.
-    QMetaType columnType(int column) const;
+    // The column's type as its table declares it ("NUMBER(15,2)"); empty
+    // for a computed column.
+    QByteArray declaredType(int column) const;
+    // The name of the table a column is read from as its users write it;
+    // empty for a computed column.
+    QString columnTable(int column) const;
+    // Whether the cursor stands on a row whose values can be read: after
+    // execute() the first row of a query, before next() hands it out.
+    bool standsOnRow() const { return !done_; }
     QVariant value(int column) const;
     bool isNull(int column) const;
 
@@ -65,15 +71,13 @@ public:
 private:
     void runQuery();
     void runBlock();
-    qint64 runStep(size_t index, QVariantList* row);
-    bool restWrites(size_t index) const;
 
     std::shared_ptr<Connection> connection_;
     std::shared_ptr<const Program> program_;
     std::vector<QVariant> values_;
     std::vector<bool> bound_;
     sqlite3_stmt* native_ = nullptr;
-    std::vector<sqlite3_stmt*> stepNatives_;  // one per statement of a block
+    std::vector<sqlite3_stmt*> stepNatives_;  // one per SQL text of a block
     bool pendingRow_ = false;  // the first row, stepped by execute()
     bool done_ = true;
     qint64 rowsAffected_ = 0;
