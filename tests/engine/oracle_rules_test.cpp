@@ -368,6 +368,21 @@ TEST_F(OracleRules, ForeignKeysNameTheSideAtFault)
     EXPECT_EQ(query(u"select i.nome from norva_fis.parte p join norva_fis.item i on i.id = p.item"_s), u"um"_s);
 }
 
+// Inside a PL/SQL block each statement is judged as a whole as well, and a
+// failing one undoes the block's work.
+TEST_F(OracleRules, KeysInsideABlockHoldAtTheEndOfEachStatement)
+{
+    exec(u"CREATE TABLE NORVA_FIS.PARTE (ID NUMBER(10) PRIMARY KEY, ITEM NUMBER(10) REFERENCES NORVA_FIS.ITEM (ID))"_s);
+    exec(u"begin update norva_fis.item set id = id + 1; update norva_fis.item set id = id + 10 where id > 3; end;"_s);
+    EXPECT_EQ(query(u"select id from norva_fis.item order by id"_s), u"2;3;14;15"_s);
+    exec(u"INSERT INTO NORVA_FIS.PARTE VALUES (1, 3)"_s);
+    EXPECT_EQ(answer(u"begin update norva_fis.item set nome = 'x'; delete norva_fis.item where id = 3; end;"_s),
+              u"ORA-02292: integrity constraint violated - child record found"_s);
+    EXPECT_EQ(answer(u"begin update norva_fis.item set id = 2 where id > 2; end;"_s),
+              u"ORA-00001: unique constraint (NORVA_FIS.ITEM) violated"_s);
+    EXPECT_EQ(query(u"select id, nome from norva_fis.item order by id"_s), u"2|um;3|dois;14|tres;15|quatro"_s);
+}
+
 // The engine's column rules cannot be switched off through its SQL.
 const Case engineGuards[] = {
     {"PRAGMA writable_schema", u"PRAGMA writable_schema = 1", u"ORA-00900: invalid SQL statement"},
