@@ -20,6 +20,13 @@ Operand::Kind literalKind(const Token& t)
     return Operand::Kind::None;
 }
 
+// ROWNUM is no column: its conditions are the ROWNUM pass's, which reads a
+// text beside it as the number it must be.
+bool isRownum(const Tokens& t, int k)
+{
+    return t[size_t(k)].isWord(u"ROWNUM") && !(k > 0 && t[size_t(k - 1)].isOperator(u"."));
+}
+
 }  // namespace
 
 bool isComparisonOperator(const Token& t)
@@ -47,7 +54,7 @@ Operand operandBefore(const Tokens& t, const std::vector<int>& match, int at)
             return o;  // a parenthesised expression or subquery: left alone
         --j;
         call = true;
-    } else if (!isName(t[size_t(j)])) {
+    } else if (!isName(t[size_t(j)]) || isRownum(t, j)) {
         return o;
     }
     while (j >= 2 && t[size_t(j - 1)].isOperator(u".") && isName(t[size_t(j - 2)]))
@@ -69,7 +76,7 @@ Operand operandAt(const Tokens& t, const std::vector<int>& match, int at)
         o.kind = kind;
         return o;
     }
-    if (!isName(t[size_t(at)]))
+    if (!isName(t[size_t(at)]) || isRownum(t, at))
         return o;
     int k = at + 1;
     while (k + 1 < n && t[size_t(k)].isOperator(u".") && isName(t[size_t(k + 1)]))

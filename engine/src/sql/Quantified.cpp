@@ -45,6 +45,8 @@ int valueStartBefore(const Tokens& t, const std::vector<int>& match, int at)
         return -1;
     if (t[size_t(last)].isWord(u"END"))
         return matchingCase(t, last);
+    if (t[size_t(last)].isWord(u"NULL"))
+        return last;
     if (t[size_t(last)].isOperator(u")")) {
         const int open = match[size_t(last)];
         const Operand call = operandBefore(t, match, at);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "norva/engine/Errors.h"
 #include "sql/Rewriter.h"
 #include "sql/TokenKit.h"
 
@@ -122,12 +123,16 @@ std::optional<Condition> conditionAt(const Tokens& t, int i)
             c.limit.insert(c.limit.end(), {op(u"-"_s), number(1)});
         return c;
     }
-    if (!v.is(TokenKind::Number))
+    if (!v.is(TokenKind::Number) && !v.is(TokenKind::String))
         return std::nullopt;
     bool numeric = false;
-    const double n = v.text.toDouble(&numeric);
-    if (!numeric)
+    const double n = v.text.trimmed().toDouble(&numeric);
+    if (!numeric || !std::isfinite(n)) {
+        // ROWNUM is a number: a text compared with it must read as one.
+        if (v.is(TokenKind::String))
+            throw OracleError(ora::InvalidNumber, u"invalid number"_s);
         return std::nullopt;
+    }
     if (const auto limit = rownumLimit(comparison, n))
         c.limit = {number(*limit)};
     return c;
