@@ -212,7 +212,7 @@ TEST_F(RunLog, ARunStoppedByACallersPreCheckIsLogged)
               u"Interrompida antes da contabilização: há um encerramento de exercício no período.;"
               u"1|2025-03-01 00:00:00|2025-03-31 00:00:00|2025-03-01 08:30:00|INTERROMPIDO|"
               u"Interrompida antes da contabilização: há contas com estrutura inválida."_s);
-    EXPECT_EQ(inconsistencyCounts(), u"0|1|0|0|0|0;0|0|0|0|0|2"_s);
+    EXPECT_EQ(inconsistencyCounts(), u"0|1|0|0|0|0|0;0|0|0|0|0|2|0"_s);
     EXPECT_EQ(counts(), u"0|0|0|0|0;0|0|0|0|0"_s);
     EXPECT_TRUE(runBlock(stop, binds(u"OUTRO"_s)).startsWith(u"ORA-20001: Motivo de interrupção desconhecido"_s));
 }
