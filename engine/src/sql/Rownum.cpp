@@ -340,6 +340,90 @@ void limitBlock(Tokens& t, int select, int end, const Tokens& limit)
                                   word(u"NORVA_ROWNUM"_s), word(u"AS"_s), word(u"MATERIALIZED"_s), op(u"("_s)});
 }
 
+// Whether [begin, end) holds ROWNUM of its own block (not of a subquery).
+bool holdsRownum(const Tokens& t, const std::vector<int>& match, int begin, int end)
+{
+    for (int k = begin; k < end; ++k) {
+        if (t[size_t(k)].isOperator(u"(") && k + 1 < end && t[size_t(k + 1)].isWord(u"SELECT")) {
+            k = match[size_t(k)];
+            continue;
+        }
+        if (isRownum(t, k))
+            return true;
+    }
+    return false;
+}
+
+// ROWNUM inside an aggregate ("MAX(ROWNUM)") numbers the rows the block
+// reads, before they are grouped; SQLite allows no window function inside an
+// aggregate. A block reading one FROM item numbers them in a subquery that
+// takes the item's name: "FROM item [alias] [WHERE c] ..." becomes "FROM
+// (SELECT name.*, ROW_NUMBER() OVER () AS "NORVA$ROWNUM" FROM item [alias]
+// [WHERE c]) name ...", and the aggregates read "NORVA$ROWNUM". With several
+// FROM items the block is left as it is.
+void numberRowsBeforeGrouping(Tokens& t)
+{
+    for (int select = int(t.size()) - 1; select >= 0; --select) {
+        if (!t[size_t(select)].isWord(u"SELECT"))
+            continue;
+        const auto match = matchParentheses(t);
+        int from = -1;
+        int where = -1;
+        int whereEnd = -1;
+        int k = select + 1;
+        for (; k < int(t.size()); ++k) {
+            const Token& token = t[size_t(k)];
+            if (token.isOperator(u"(")) {
+                k = match[size_t(k)];
+                continue;
+            }
+            if (endsQuery(token))
+                break;
+            if (token.isWord(u"FROM") && from < 0)
+                from = k;
+            else if (token.isWord(u"WHERE") && from >= 0 && where < 0)
+                where = k;
+            else if (endsClause(token) && from >= 0 && whereEnd < 0)
+                whereEnd = k;
+        }
+        if (whereEnd < 0)
+            whereEnd = k;
+        if (from < 0)
+            continue;
+        bool inAggregate = false;
+        for (int a = select + 1; a < k && !inAggregate; ++a) {
+            if (t[size_t(a)].isOperator(u"(") && t[size_t(a + 1)].isWord(u"SELECT"))
+                a = match[size_t(a)];
+            else if (isAggregateCall(t, match, a))
+                inAggregate = holdsRownum(t, match, a + 2, match[size_t(a + 1)]);
+        }
+        if (!inAggregate)
+            continue;
+        const int itemEnd = where >= 0 ? where : whereEnd;
+        const auto items = fromItems(t, match, from + 1, itemEnd);
+        if (items.size() != 1 || !isName(t[size_t(itemEnd - 1)]))
+            continue;
+        const Token name = t[size_t(itemEnd - 1)];
+        for (int a = k - 1; a > select; --a) {
+            if (a >= from && a < whereEnd)
+                continue;
+            if (t[size_t(a)].isOperator(u")") && t[size_t(match[size_t(a)] + 1)].isWord(u"SELECT")) {
+                a = match[size_t(a)];
+                continue;
+            }
+            if (isRownum(t, a))
+                t[size_t(a)] = quoted(u"NORVA$ROWNUM"_s);
+        }
+        Tokens source{op(u"("_s), word(u"SELECT"_s), name, op(u"."_s), op(u"*"_s), op(u","_s), word(u"ROW_NUMBER"_s),
+                      op(u"("_s), op(u")"_s), word(u"OVER"_s), op(u"("_s), op(u")"_s), word(u"AS"_s),
+                      quoted(u"NORVA$ROWNUM"_s), word(u"FROM"_s)};
+        source.insert(source.end(), t.begin() + from + 1, t.begin() + whereEnd);
+        source.insert(source.end(), {op(u")"_s), name});
+        t.erase(t.begin() + from + 1, t.begin() + whereEnd);
+        t.insert(t.begin() + from + 1, source.begin(), source.end());
+    }
+}
+
 // ROWNUM in a select list or elsewhere: the number of the row as it passes
 // the block's WHERE, before its ORDER BY.
 void numberRows(Tokens& t)
@@ -388,6 +472,7 @@ void rewriteRownum(Tokens& t)
             limitBlock(t, b.select, b.whereEnd, condition->limit);
         i = b.select;  // the block's later ROWNUM conditions, if any, are looked at again
     }
+    numberRowsBeforeGrouping(t);
     numberRows(t);
 }
 
