@@ -27,6 +27,14 @@ bool MaskedSecret::writeTo(int descriptor) const
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's shadow of the address space on x86-64: terabytes of
+// anonymous writable mappings that hold no data of the program's own, and
+// that reading would fill with pages.
+constexpr quintptr shadowStart = 0x7fff8000;
+constexpr quintptr shadowEnd = 0x10007fff8000;
+#endif
+
 struct Mapping {
     quintptr start;
     quintptr end;
@@ -55,10 +63,28 @@ std::vector<Mapping> writableAnonymousMappings()
         const QString mapping = QString::fromLocal8Bit(name);
         if (!mapping.isEmpty() && mapping != u"[heap]" && !mapping.startsWith(u"[stack"))
             continue;  // [vvar] and the like
+#if defined(__SANITIZE_ADDRESS__)
+        if (start >= shadowStart && end <= shadowEnd)
+            continue;
+#endif
         mappings.push_back({start, end, mapping.isEmpty() ? QStringLiteral("anonymous") : mapping});
     }
     std::fclose(maps);
     return mappings;
+}
+
+// Pages never touched hold nothing; reading them would make them.
+bool anyPageResident(quintptr at, size_t length)
+{
+    const auto page = size_t(::sysconf(_SC_PAGESIZE));
+    const quintptr first = at & ~quintptr(page - 1);
+    std::vector<unsigned char> resident((at + length - first + page - 1) / page);
+    if (::mincore(reinterpret_cast<void*>(first), at + length - first, resident.data()) != 0)
+        return true;  // not known: read it
+    for (unsigned char r : resident)
+        if (r & 1)
+            return true;
+    return false;
 }
 
 // The secret at `bytes[i]`, each character `stride` bytes apart, the bytes
@@ -112,6 +138,8 @@ QStringList occurrencesInMemory(const MaskedSecret& secret)
     for (const Mapping& mapping : mappings) {
         for (quintptr at = mapping.start; at < mapping.end; at += piece) {
             const size_t wanted = std::min<size_t>(piece + overlap, mapping.end - at);
+            if (!anyPageResident(at, wanted))
+                continue;
             const ssize_t read = ::pread(memory, bytes, wanted, off_t(at));
             if (read <= 0)
                 continue;

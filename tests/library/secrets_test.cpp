@@ -1,5 +1,6 @@
 // The user's and the role's passwords never reach a message, an error text,
 // a log line or a dump of the parameter list.
+#include <memory>
 #include <QDebug>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -140,6 +141,25 @@ protected:
 
 constexpr Masked userSecret("UsrPw7hQ2x");
 constexpr Masked roleSecret("RoleQ9vX4kW");
+
+// The scan finds what is there, in both forms, so that an empty answer
+// means absence rather than memory left unread.
+TEST_F(SecretsInMemoryTest, TheScanFindsASecretHeldOnTheHeapInBothForms)
+{
+    constexpr Masked planted("PlantedZ8qK3");
+    const MaskedSecret secret = planted.secret();
+    std::string bytes;
+    for (qsizetype i = 0; i < secret.size(); ++i)
+        bytes += secret.at(i);
+    const auto utf8 = std::make_unique<std::string>(bytes);
+    const auto utf16 = std::make_unique<QString>(QString::fromLatin1(bytes));
+    const QStringList found = occurrencesInMemory(secret);
+    EXPECT_FALSE(found.filter(u"UTF-8"_s).isEmpty()) << found.join(u'\n').toStdString();
+    EXPECT_FALSE(found.filter(u"UTF-16"_s).isEmpty()) << found.join(u'\n').toStdString();
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    std::fill(utf8->begin(), utf8->end(), '\0');
+    utf16->fill(u'\0');
+}
 
 // The role statement holds the password; after a failed log-on neither it nor
 // the password stays in memory: not in the library's strings, Qt's query, the
