@@ -29,11 +29,12 @@ QString shownAmount(const QString& column)
 
 // A stored value inside a description, cut to a few words: the description
 // has a column of its own to fit in, whatever a row written around the
-// engine holds.
+// engine holds. Both branches are texts, as Oracle's CASE requires for a
+// NUMBER or DATE column too.
 QString shownValue(const QString& column)
 {
     return u"CASE WHEN LENGTH(%1) > 40 THEN SUBSTR(%1, 1, 40) || '... (' || LENGTH(%1) || ' caracteres)' "
-           u"ELSE %1 END"_s.arg(column);
+           u"ELSE SUBSTR(%1, 1, 40) END"_s.arg(column);
 }
 
 // Where an entry or a movement is kept: "empresa 1, matriz, origem 2".

@@ -104,12 +104,13 @@ TEST_F(HostileStatements, NoRoleStatementStaysCompiledWithItsPasswordOnceItHasRu
 }
 
 // Subqueries nested without aliases: each level's heading is its own text, so
-// headings grow with the text, not with the nesting.
+// headings grow with the text, not with the nesting. (Each level reads one
+// row: a level over both companies would be ORA-01427.)
 TEST_F(HostileStatements, DeeplyNestedSubqueryHeadingsStayTheSizeOfTheText)
 {
-    QString sql = u"MAX(CODIGO)"_s;
-    for (int level = 0; level < 18; ++level)
-        sql = u"(SELECT "_s + sql + u" FROM EMPRESA)"_s;
+    QString sql = u"(SELECT MAX(CODIGO) FROM EMPRESA)"_s;
+    for (int level = 1; level < 18; ++level)
+        sql = u"(SELECT "_s + sql + u" FROM DUAL)"_s;
     sql = u"SELECT "_s + sql + u" FROM DUAL"_s;
     engine::Statement statement(db_, sql);
     statement.execute();

@@ -104,13 +104,15 @@ TEST_F(OracleFunctionsTest, NullHandlingAndDecode)
         {"DECODE('', NULL, 'empty is null')", "empty is null"},
         {"DECODE(1, NULL, 'null', 'not null')", "not null"},
         {"DECODE(2.0, 2, 'numeric')", "numeric"},
-        {"DECODE(1, '1.0', 'numeric', 'text')", "numeric"},
+        // expr and the searches are read as the first search's type
+        {"DECODE(1, '1.0', 'numeric', 'text')", "text"},
+        {"DECODE('1.0', 1, 'numeric', 'text')", "numeric"},
         {"DECODE('1', '1.0', 'numeric', 'text')", "text"},
         {"DECODE('A', 'a', 'lower', 'A', 'upper')", "upper"},
-        {"DECODE('x', 1, 'one', 'default')", "default"},
         {"typeof(DECODE(5, 5, 10))", "integer"},
     });
-    expectErrors({{"DECODE(1, 2)", "ORA-00938: not enough arguments for function"}});
+    expectErrors({{"DECODE(1, 2)", "ORA-00938: not enough arguments for function"},
+                  {"DECODE('x', 1, 'one', 'default')", "ORA-01722: invalid number"}});
 }
 
 TEST_F(OracleFunctionsTest, SubstrCountsCharactersFromEitherEnd)

@@ -554,7 +554,7 @@ const RefusedCase refusedValues[] = {
      u"ORA-12899: value too large for column \"NORVA_FIS\".\"LIMITES\".\"SIGLA\" (actual: 6, maximum: 5)"},
     {"an update to a day that does not exist", u"UPDATE NORVA_FIS.LIMITES SET DIA = '2023-02-29 10:00:00'",
      u"ORA-01839: date not valid for month specified"},
-    {"one bad row of several", u"INSERT INTO NORVA_FIS.LIMITES (ID, VALOR) SELECT 2, 1 FROM DUAL UNION ALL SELECT 3, 'x' FROM DUAL",
+    {"one bad row of several", u"INSERT INTO NORVA_FIS.LIMITES (ID, VALOR) SELECT 2, '1' FROM DUAL UNION ALL SELECT 3, 'x' FROM DUAL",
      u"ORA-01722: invalid number"},
 };
 

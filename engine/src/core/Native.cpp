@@ -247,6 +247,7 @@ OracleError error(sqlite3* db, int resultCode)
         {"^table (.*) already exists$", ora::ObjectExists, "name is already used by an existing object"},
         {"^view (.*) already exists$", ora::ObjectExists, "name is already used by an existing object"},
         {"^index (.*) already exists$", ora::ObjectExists, "name is already used by an existing object"},
+        {"^no such trigger: (.*)$", 4080, "trigger '%1' does not exist"},
         {"^near \"(.*)\": syntax error$", ora::CommandNotEnded, "SQL command not properly ended"},
         {"^incomplete input$", ora::MissingExpression, "missing expression"},
         {"^unrecognized token: (.*)$", 911, "invalid character"},

@@ -8,6 +8,7 @@
 #include "core/ConnectionState.h"
 #include "core/Native.h"
 #include "core/Sequences.h"
+#include "core/WholeStatementUpdate.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
 #include "plsql/Interpreter.h"
@@ -150,11 +151,15 @@ void Statement::runQuery()
         return;
     }
     if (rc != SQLITE_DONE) {
-        OracleError failure = native::error(db, rc);
-        sqlite3_reset(native_);
-        if (alters)
-            columns::enforce(db, program_->sql.text);
-        throw failure;
+        try {
+            const auto rebind = [this](sqlite3_stmt* s) { bindSlots(s, program_->sql, values_); };
+            rowsAffected_ = constraints::afterFailure(db, native_, rc, program_->sql, rebind);
+            return;
+        } catch (const OracleError&) {
+            if (alters)
+                columns::enforce(db, program_->sql.text);
+            throw;
+        }
     }
     rowsAffected_ = sqlite3_changes64(db);
     sqlite3_reset(native_);

@@ -111,9 +111,15 @@ std::span<const FunctionDef> regexFunctions();
 std::span<const FunctionDef> columnFunctions();
 std::span<const FunctionDef> arithmeticFunctions();
 std::span<const FunctionDef> comparisonFunctions();
+std::span<const FunctionDef> columnTypeFunctions();
+std::span<const FunctionDef> checkFunctions();
 
 // SUM and AVG on exact decimals, as window functions too.
 void registerExactAggregates(sqlite3* db);
+// ORA_ROWS, the values of a subquery's rows for comparisons with ANY and ALL.
+void registerRowLists(sqlite3* db);
+// ORA_SINGLE_ROW, the one value of a subquery that stands for a value.
+void registerSingleRow(sqlite3* db);
 
 // TRUNC on a date, which TRUNC on numbers hands over to.
 Result truncDate(const Args& args);

@@ -62,7 +62,7 @@ void registerOracleFunctions(sqlite3* db)
 {
     for (const auto family : {generalFunctions(), stringFunctions(), numberFunctions(), dateFunctions(),
                               conversionFunctions(), regexFunctions(), columnFunctions(), arithmeticFunctions(),
-                              comparisonFunctions()}) {
+                              comparisonFunctions(), columnTypeFunctions(), checkFunctions()}) {
         for (const FunctionDef& def : family) {
             // Any number of arguments, so that these definitions replace
             // SQLite's same-named built-ins for every arity, and a wrong
@@ -75,6 +75,8 @@ void registerOracleFunctions(sqlite3* db)
         }
     }
     registerExactAggregates(db);
+    registerRowLists(db);
+    registerSingleRow(db);
 }
 
 }  // namespace norva::engine

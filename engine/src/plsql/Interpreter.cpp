@@ -9,6 +9,7 @@
 
 #include "core/ConnectionState.h"
 #include "core/Native.h"
+#include "core/WholeStatementUpdate.h"
 #include "norva/engine/Connection.h"
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
@@ -480,11 +481,16 @@ private:
     sqlite3_stmt* bound(const Sql& sql, bool expression = false)
     {
         sqlite3_stmt* statement = native(sql, expression);
+        bindValues(statement, sql);
+        return statement;
+    }
+
+    void bindValues(sqlite3_stmt* statement, const Sql& sql)
+    {
         sqlite3_reset(statement);
         const std::vector<Reference>& bound = references(sql);
         for (size_t k = 0; k < bound.size(); ++k)
             native::bind(statement, int(k) + 1, valueOf(bound[k]));
-        return statement;
     }
 
     // Steps to the next row; false at the end. Failures reset the statement.
@@ -498,6 +504,29 @@ private:
         OracleError failure = native::error(state_.native(), rc);
         sqlite3_reset(statement);
         throw failure;
+    }
+
+    // A statement that changes rows and returns none. Its failure is judged
+    // as a whole statement's: keys once all its rows have changed, a
+    // parent's removal as one.
+    void change(const Sql& sql)
+    {
+        sqlite3_stmt* statement = bound(sql);
+        sqlite3* db = state_.native();
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+        qint64 changed = 0;
+        if (rc == SQLITE_DONE) {
+            changed = sqlite3_changes64(db);
+            sqlite3_reset(statement);
+        } else {
+            const auto rebind = [&](sqlite3_stmt* other) { bindValues(other, sql); };
+            changed = constraints::afterFailure(db, statement, rc, sql.resolved ? sql.resolved->compiled : sql.compiled,
+                                                rebind);
+        }
+        sqlRowCount_ = changed;
+        rowsAffected_ += changed;
     }
 
     static QVariantList row(sqlite3_stmt* statement)
@@ -519,6 +548,10 @@ private:
 
     void runSql(const Statement& s)
     {
+        if (!s.query && !s.returning) {
+            change(s.sql);
+            return;
+        }
         sqlite3_stmt* statement = bound(s.sql);
         std::optional<QVariantList> first;
         bool several = false;

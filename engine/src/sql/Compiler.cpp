@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "norva/engine/Errors.h"
+#include "norva/engine/Routines.h"
 #include "plsql/Parser.h"
+#include "sql/EngineGuards.h"
 #include "sql/Program.h"
 
 namespace norva::engine {
@@ -197,6 +199,7 @@ Program compile(const QString& text)
     if (t.empty())
         return {};
 
+    sql::refuseEngineBypass(t);
     Program program;
     const Token& first = t.front();
     // One text is one statement (a block splits itself); SQLite would run the

@@ -5,10 +5,13 @@
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
 #include "sql/Rewriter.h"
+#include "sql/TokenKit.h"
 
 namespace norva::engine::sql {
 
 using namespace Qt::StringLiterals;
+using kit::Range;
+using kit::splitAtCommas;
 
 namespace {
 
@@ -40,25 +43,26 @@ bool endsBlock(const Token& t)
            t.isWord(u"EXCEPT") || t.isWord(u"INTERSECT");
 }
 
-struct Range {
-    int begin;
-    int end;
-};
+constexpr int notGroupBy = 979;
+constexpr int notSingleGroup = 937;
 
-std::vector<Range> splitAtCommas(const Tokens& t, const std::vector<int>& match, int begin, int end)
+// Whether the select list [begin, end) holds an aggregate of its own block
+// (not an analytic call, not one inside a scalar subquery).
+bool aggregates(const Tokens& t, const std::vector<int>& match, int begin, int end)
 {
-    std::vector<Range> parts;
-    int start = begin;
     for (int k = begin; k < end; ++k) {
-        if (t[size_t(k)].isOperator(u"(")) {
+        if (t[size_t(k)].isOperator(u"(") && k + 1 < end && t[size_t(k + 1)].isWord(u"SELECT")) {
             k = match[size_t(k)];
-        } else if (t[size_t(k)].isOperator(u",")) {
-            parts.push_back({start, k});
-            start = k + 1;
+            continue;
         }
+        if (!isAggregate(t[size_t(k)]) || k + 1 >= end || !t[size_t(k + 1)].isOperator(u"("))
+            continue;
+        const int close = match[size_t(k + 1)];
+        if (close + 1 < int(t.size()) && t[size_t(close + 1)].isWord(u"OVER"))
+            continue;
+        return true;
     }
-    parts.push_back({start, end});
-    return parts;
+    return false;
 }
 
 // The item without its alias ("expr AS x", "expr x").
@@ -89,8 +93,9 @@ bool isGrouped(const Grouping& g, const QString& chain)
     return g.columns.contains(chain) || g.columns.contains(chain.section(u'.', -1));
 }
 
-// Every column that the select item shows outside an aggregate is grouped.
-void checkItem(const Tokens& t, const std::vector<int>& match, Range item, const Grouping& g)
+// Every column that the select item shows outside an aggregate is grouped;
+// else the query fails with `code`.
+void checkItem(const Tokens& t, const std::vector<int>& match, Range item, const Grouping& g, int code)
 {
     const Range expression = withoutAlias(t, item);
     if (expression.end <= expression.begin || g.expressions.contains(textOf(t, expression)))
@@ -121,8 +126,10 @@ void checkItem(const Tokens& t, const std::vector<int>& match, Range item, const
             continue;
         }
         const QString chain = textOf(t, {k, end});
-        if (!isGrouped(g, chain))
-            throw OracleError(979, u"not a GROUP BY expression"_s);
+        if (!isGrouped(g, chain)) {
+            throw code == notSingleGroup ? OracleError(code, u"not a single-group group function"_s)
+                                         : OracleError(code, u"not a GROUP BY expression"_s);
+        }
         k = end - 1;
     }
 }
@@ -151,8 +158,20 @@ void checkGroupedColumns(const Tokens& t)
             if (token.isWord(u"GROUP") && k + 1 < int(t.size()) && t[size_t(k + 1)].isWord(u"BY"))
                 group = k + 2;
         }
-        if (from < 0 || group < 0)
+        if (from < 0)
             continue;
+        int first = s + 1;
+        if (first < from && (t[size_t(first)].isWord(u"DISTINCT") || t[size_t(first)].isWord(u"UNIQUE") ||
+                             t[size_t(first)].isWord(u"ALL")))
+            ++first;
+        if (group < 0) {
+            // Aggregates without GROUP BY make the whole query one group.
+            if (aggregates(t, match, first, from)) {
+                for (const Range& item : splitAtCommas(t, match, first, from))
+                    checkItem(t, match, item, Grouping{}, notSingleGroup);
+            }
+            continue;
+        }
         int groupEnd = group;
         while (groupEnd < int(t.size()) && !endsBlock(t[size_t(groupEnd)]) && !t[size_t(groupEnd)].isWord(u"HAVING") &&
                !t[size_t(groupEnd)].isWord(u"ORDER"))
@@ -166,12 +185,8 @@ void checkGroupedColumns(const Tokens& t)
                 g.columns.insert(text.section(u'.', -1));
             }
         }
-        int first = s + 1;
-        if (first < from && (t[size_t(first)].isWord(u"DISTINCT") || t[size_t(first)].isWord(u"UNIQUE") ||
-                             t[size_t(first)].isWord(u"ALL")))
-            ++first;
         for (const Range& item : splitAtCommas(t, match, first, from))
-            checkItem(t, match, item, g);
+            checkItem(t, match, item, g, notGroupBy);
     }
 }
 

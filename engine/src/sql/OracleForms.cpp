@@ -134,6 +134,21 @@ std::optional<Token> outerTableOf(const Tokens& t, Range condition)
     return table;
 }
 
+// A condition with a (+) compares the outer table's column with one value:
+// Oracle refuses it as an operand of OR or IN.
+void refuseInOrAndIn(const Tokens& t, const std::vector<int>& match, Range condition)
+{
+    for (int k = condition.begin; k < condition.end; ++k) {
+        const Token& token = t[size_t(k)];
+        if (token.isOperator(u"(") && k + 1 < condition.end && t[size_t(k + 1)].isWord(u"SELECT")) {
+            k = match[size_t(k)];
+            continue;
+        }
+        if (token.isWord(u"OR") || token.isWord(u"IN"))
+            throw OracleError(1719, u"outer join operator (+) not allowed in operand of OR or IN"_s);
+    }
+}
+
 // The name a FROM item goes by: its alias, or the table's own name.
 std::optional<Token> nameOf(const Tokens& t, Range item)
 {
@@ -178,6 +193,7 @@ bool joinBlock(Tokens& t, int marker)
             remaining.push_back(c);
             continue;
         }
+        refuseInOrAndIn(t, match, c);
         const auto table = outerTableOf(t, c);
         if (!table)
             return false;
@@ -263,9 +279,17 @@ void rewriteTrimFrom(Tokens& t)
             function = t[size_t(k)].isWord(u"LEADING") ? u"LTRIM"_s : t[size_t(k)].isWord(u"TRAILING") ? u"RTRIM"_s : function;
             ++k;
         }
+        // Oracle trims one character, where LTRIM and RTRIM take a set.
         Tokens character(t.begin() + k, t.begin() + from);
-        if (character.empty())
+        if (character.empty()) {
             character.push_back({TokenKind::String, u" "_s, 0});
+        } else if (character.size() == 1 && character.front().is(TokenKind::String)) {
+            if (character.front().text.size() != 1)
+                throw OracleError(30001, u"trim set should have only one character"_s);
+        } else {
+            character.insert(character.begin(), {word(u"ORA_TRIM_CHARACTER"_s), op(u"("_s)});
+            character.push_back(op(u")"_s));
+        }
         Tokens call{word(function), op(u"("_s)};
         call.insert(call.end(), t.begin() + from + 1, t.begin() + close);
         call.push_back(op(u","_s));

@@ -1,6 +1,5 @@
 #include "sql/Rewriter.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -8,10 +7,17 @@
 #include "norva/engine/Errors.h"
 #include "norva/engine/Routines.h"
 #include "sql/Arithmetic.h"
+#include "sql/ClauseChecks.h"
 #include "sql/Comparison.h"
+#include "sql/DateLiterals.h"
 #include "sql/GroupByCheck.h"
 #include "sql/OracleForms.h"
+#include "sql/Quantified.h"
 #include "sql/QuotedNames.h"
+#include "sql/ResultTypes.h"
+#include "sql/Rownum.h"
+#include "sql/ScalarSubqueries.h"
+#include "sql/UpdatedRows.h"
 
 namespace norva::engine::sql {
 
@@ -158,11 +164,7 @@ void rewriteNames(Tokens& t)
         const QString upper = tok.text;
         const bool callFollows = atOperator(t, i + 1, u"(");
         if (upper == u"DATE" && i + 1 < int(t.size()) && t[i + 1].is(TokenKind::String)) {
-            const QString text = t[i + 1].text;
-            static const QRegularExpression shape(u"^\\d{4}-\\d{2}-\\d{2}$"_s);
-            if (!shape.match(text).hasMatch())
-                throw OracleError(ora::LiteralDoesNotMatchFormat, u"literal does not match format string"_s);
-            t[i + 1].text = text + u" 00:00:00"_s;
+            t[i + 1].text = storedDateOfLiteral(t[i + 1].text);
             t.erase(t.begin() + i);
             continue;
         }
@@ -404,186 +406,6 @@ void rewriteConcatenation(Tokens& t)
     t = std::move(rewritten);
 }
 
-// --- ROWNUM -----------------------------------------------------------------
-
-// The rows a "WHERE ROWNUM op n" / "AND ROWNUM op n" condition lets through
-// from the start of the block: ROWNUM counts only the rows that pass, so
-// "= 2" and "> 1" pass none. nullopt: every row passes (no limit).
-std::optional<qint64> rownumLimit(const QString& comparison, qint64 n)
-{
-    if (comparison == u"=")
-        return n == 1 ? 1 : 0;
-    if (comparison == u"<=")
-        return std::max<qint64>(n, 0);
-    if (comparison == u"<")
-        return std::max<qint64>(n - 1, 0);
-    if (comparison == u">")
-        return n >= 1 ? std::optional<qint64>(0) : std::nullopt;
-    if (comparison == u">=")
-        return n > 1 ? std::optional<qint64>(0) : std::nullopt;
-    return std::nullopt;
-}
-
-bool isAggregateCall(const Tokens& t, const std::vector<int>& match, int k)
-{
-    static const QSet<QString> aggregates = {u"COUNT"_s, u"SUM"_s, u"AVG"_s, u"MIN"_s, u"MAX"_s};
-    if (!t[k].is(TokenKind::Word) || !aggregates.contains(t[k].text) || !atOperator(t, k + 1, u"("))
-        return false;
-    return !at(t, match[k + 1] + 1, u"OVER");
-}
-
-// Whether the block from `select` to `end` groups its rows (aggregates,
-// GROUP BY or DISTINCT), so that ROWNUM must limit its rows before that.
-bool blockGroups(const Tokens& t, const std::vector<int>& match, int select, int end)
-{
-    if (at(t, select + 1, u"DISTINCT") || at(t, select + 1, u"UNIQUE"))
-        return true;
-    for (int k = select + 1; k < end; ++k) {
-        if (t[k].isOperator(u"(") && !(k > 0 && isIdentifier(t[k - 1]))) {
-            k = match[k];  // a subquery or parenthesised expression
-            continue;
-        }
-        if (isAggregateCall(t, match, k) || (t[k].isWord(u"GROUP") && at(t, k + 1, u"BY")))
-            return true;
-    }
-    return false;
-}
-
-// "FROM table [alias] WHERE ... [GROUP BY ...]" of a grouping block becomes
-// "FROM (SELECT * FROM table [alias] WHERE ... LIMIT n) alias GROUP BY ...",
-// so that the limit counts the rows before they are grouped. False when the
-// block reads more than one table.
-bool limitSourceRows(Tokens& t, int select, int where, int end, const Tokens& limit)
-{
-    int from = -1;
-    for (int k = select + 1; k < where; ++k) {
-        if (t[k].isWord(u"FROM"))
-            from = k;
-    }
-    if (from < 0)
-        return false;
-    const int sourceTokens = where - from - 1;
-    if (sourceTokens < 1 || sourceTokens > 2 || !isIdentifier(t[from + 1]) ||
-        (sourceTokens == 2 && !isIdentifier(t[from + 2])))
-        return false;
-    int whereEnd = where + 1;
-    const auto match = matchParentheses(t);
-    for (; whereEnd < end; ++whereEnd) {
-        if (t[whereEnd].isOperator(u"(")) {
-            whereEnd = match[whereEnd];
-            continue;
-        }
-        if (endsClause(t[whereEnd]))
-            break;
-    }
-    const Token alias = t[where - 1];
-    Tokens closing{word(u"LIMIT"_s)};
-    closing.insert(closing.end(), limit.begin(), limit.end());
-    closing.insert(closing.end(), {op(u")"_s), alias});
-    t.insert(t.begin() + whereEnd, closing.begin(), closing.end());
-    t.insert(t.begin() + from + 1, {op(u"("_s), word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s)});
-    return true;
-}
-
-// ROWNUM in a select list or elsewhere: the number of the row as it passes
-// the block's WHERE, before its ORDER BY.
-void numberRows(Tokens& t)
-{
-    for (int i = int(t.size()) - 1; i >= 0; --i) {
-        if (!t[i].isWord(u"ROWNUM") || (i > 0 && t[i - 1].isOperator(u".")))
-            continue;
-        const bool unaliased = i + 1 >= int(t.size()) || t[i + 1].isOperator(u",") || t[i + 1].isWord(u"FROM");
-        Tokens numbering{word(u"ROW_NUMBER"_s, t[i].offset), op(u"("_s), op(u")"_s), word(u"OVER"_s), op(u"("_s),
-                         op(u")"_s)};
-        if (unaliased && i > 0 && (t[i - 1].isOperator(u",") || t[i - 1].isWord(u"SELECT")))
-            numbering.insert(numbering.end(), {word(u"AS"_s), quotedIdentifier(u"ROWNUM"_s)});
-        t.erase(t.begin() + i);
-        t.insert(t.begin() + i, numbering.begin(), numbering.end());
-    }
-}
-
-// "WHERE ROWNUM = 1", "AND ROWNUM <= n", "AND ROWNUM < :n", "ROWNUM > n"...:
-// Oracle stops the query block after that many rows, before any ORDER BY of
-// an outer block. The block becomes a subquery with a LIMIT; a block that
-// groups its rows gets the LIMIT on the rows it reads instead.
-void rewriteRownum(Tokens& t)
-{
-    for (int i = 0; i < int(t.size()); ++i) {
-        if (!t[i].isWord(u"ROWNUM") || (i > 0 && t[i - 1].isOperator(u".")))
-            continue;
-        if (!(at(t, i - 1, u"WHERE") || at(t, i - 1, u"AND")) || i + 2 >= int(t.size()) ||
-            !t[i + 1].is(TokenKind::Operator))
-            continue;
-        const QString comparison = t[i + 1].text;
-        // "ROWNUM <= :n" and "ROWNUM < :n": the limit is the bound value.
-        const bool bound = t[i + 2].is(TokenKind::Placeholder) && (comparison == u"<=" || comparison == u"<");
-        if (!t[i + 2].is(TokenKind::Number) && !bound)
-            continue;
-        if (comparison != u"=" && comparison != u"<=" && comparison != u"<" && comparison != u">" &&
-            comparison != u">=")
-            continue;
-        Tokens limitValue;
-        if (bound) {
-            limitValue = {op(u"("_s), t[i + 2], op(u")"_s)};
-            if (comparison == u"<")
-                limitValue.insert(limitValue.end(), {op(u"-"_s), Token{TokenKind::Number, u"1"_s, 0}});
-        } else if (const auto limit = rownumLimit(comparison, t[i + 2].text.toLongLong())) {
-            limitValue = {Token{TokenKind::Number, QString::number(*limit), 0}};
-        }
-        t[i] = {TokenKind::Number, u"1"_s, t[i].offset};
-        t[i + 1] = op(u"="_s);
-        t[i + 2] = {TokenKind::Number, u"1"_s, t[i + 2].offset};
-        if (limitValue.empty())
-            continue;  // every row passes
-
-        const auto match = matchParentheses(t);
-        int selectIndex = -1;
-        int whereIndex = -1;
-        for (int k = i - 1; k >= 0; --k) {
-            if (t[k].isOperator(u")")) {
-                k = match[k];
-                continue;
-            }
-            if (t[k].isOperator(u"("))
-                break;
-            if (t[k].isWord(u"WHERE") && whereIndex < 0)
-                whereIndex = k;
-            if (t[k].isWord(u"SELECT"))
-                selectIndex = k;
-            if (endsClause(t[k]) && !t[k].isWord(u"GROUP"))
-                break;
-        }
-        if (selectIndex < 0)
-            continue;
-        int end = i + 3;
-        for (; end < int(t.size()); ++end) {
-            if (t[end].isOperator(u"(")) {
-                end = match[end];
-                continue;
-            }
-            if (t[end].isOperator(u")") || (endsClause(t[end]) && !t[end].isWord(u"GROUP") && !t[end].isWord(u"HAVING")))
-                break;
-        }
-        if (whereIndex > selectIndex && blockGroups(t, match, selectIndex, end) &&
-            limitSourceRows(t, selectIndex, whereIndex, end, limitValue)) {
-            i += 4;
-            continue;
-        }
-        // Materialised, so that SQLite's flattener can neither drop the order
-        // of an inner subquery nor move the limit past an outer ORDER BY.
-        Tokens closing{word(u"LIMIT"_s)};
-        closing.insert(closing.end(), limitValue.begin(), limitValue.end());
-        closing.insert(closing.end(), {op(u")"_s), word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s),
-                                       word(u"NORVA_ROWNUM"_s), op(u")"_s)});
-        t.insert(t.begin() + end, closing.begin(), closing.end());
-        t.insert(t.begin() + selectIndex, {word(u"SELECT"_s), op(u"*"_s), word(u"FROM"_s), op(u"("_s),
-                                           word(u"WITH"_s), word(u"NORVA_ROWNUM"_s), word(u"AS"_s),
-                                           word(u"MATERIALIZED"_s), op(u"("_s)});
-        i += 9;
-    }
-    numberRows(t);
-}
-
 // --- ORDER BY ---------------------------------------------------------------
 
 // Oracle sorts NULLs as the largest value: last ascending, first descending.
@@ -740,6 +562,7 @@ CompiledSql rewrite(Tokens tokens)
             t.text = t.text.toUpper();
     }
     checkGroupedColumns(tokens);
+    checkClauses(tokens);
     aliasComputedColumns(tokens);
     rewriteSequenceReferences(tokens);
     rewriteNames(tokens);
@@ -747,6 +570,9 @@ CompiledSql rewrite(Tokens tokens)
     rewriteTrimFrom(tokens);
     rewriteConcatenation(tokens);
     rewriteArithmetic(tokens);
+    checkResultTypes(tokens);
+    rewriteScalarSubqueries(tokens);
+    rewriteQuantifiedComparisons(tokens);
     rewriteComparisons(tokens);
     rewriteRownum(tokens);
     rewriteNullOrdering(tokens);
@@ -754,6 +580,7 @@ CompiledSql rewrite(Tokens tokens)
     CompiledSql result;
     numberPlaceholders(tokens, result.parameters);
     result.text = render(tokens);
+    result.update = updatedRows(tokens);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -9,11 +10,23 @@
 
 namespace norva::engine::sql {
 
+// An UPDATE as the rows it changes: SQLite checks a unique key row by row,
+// Oracle once the statement has changed every row (core/WholeStatementUpdate).
+struct UpdatedRows {
+    QString table;         // as SQLite names it
+    QStringList columns;   // the assigned columns, as SQLite names them
+    // SELECT of the rows' old values (all columns), their rowid as
+    // "NORVA$ROWID" and each assigned column's new value as "NORVA$SETk",
+    // with the statement's placeholders.
+    QString query;
+};
+
 // One statement in SQLite's dialect, placeholders numbered ?1..?n.
 struct CompiledSql {
     QString text;
     QStringList parameters;  // name behind ?k at k - 1, upper case
     std::vector<int> valueIndexes;  // for each ?k, the index of its value in the program
+    std::optional<UpdatedRows> update;  // an UPDATE of single columns
 };
 
 // Turns one Oracle SQL statement (its tokens, without the final ';') into
