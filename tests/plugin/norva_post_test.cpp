@@ -266,23 +266,11 @@ TEST_F(NorvaPostTest, HistoryListsThePostingProceduresRunsOfACompany)
     ASSERT_EQ(posted.status, 3) << posted.errors;
     const std::string entries = summaryOf(posted.output).at("entries");
 
-    const Outcome mine = post("--history --company 1");
-    ASSERT_EQ(mine.status, 0) << mine.errors;
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream text(mine.output);
-    for (std::string line; std::getline(text, line);) {
-        std::vector<std::string> cells;
-        std::istringstream split(line);
-        for (std::string cell; std::getline(split, cell, '\t');)
-            cells.push_back(cell);
-        lines.push_back(cells);
-    }
-    ASSERT_EQ(lines.size(), 2u) << mine.output;
-    const std::vector<std::string>& heading = lines[0];
+    const auto runs = history(1);
+    ASSERT_EQ(runs.size(), 1u);
     const auto at = [&](const std::string& name) {
-        const auto found = std::find(heading.begin(), heading.end(), name);
-        EXPECT_NE(found, heading.end()) << name;
-        return lines[1].at(found - heading.begin());
+        EXPECT_EQ(runs[0].count(name), 1u) << name;
+        return runs[0].count(name) ? runs[0].at(name) : std::string();
     };
     EXPECT_EQ(at("codigo_empresa"), "1");
     EXPECT_EQ(at("data_inicial"), "2025-03-01");
